@@ -1,0 +1,6 @@
+#include "imagebox.h"
+
+TBox::TBox(QWidget *parent)
+    : QWidget(parent)
+{
+}

@@ -1,0 +1,219 @@
+#include "backgroundjob.h"
+#include "engineargs.h"
+#include "enginerunner.h"
+#include "error.h"
+#include "testsupport.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+using namespace Morvide;
+
+namespace {
+
+struct FillCase
+{
+    const char *name;
+    QString argumentTemplate;
+    QString output, input, backend;
+    QStringList expected;
+};
+
+void PrintTo(const FillCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+const QString StartTemplate = engineArgumentTemplate(3, 1);
+
+class FillEngineArguments : public testing::TestWithParam<FillCase>
+{
+};
+
+TEST_P(FillEngineArguments, GivesEachValueAsOneArgument)
+{
+    const FillCase &c = GetParam();
+    EXPECT_EQ(fillEngineArguments(c.argumentTemplate, c.output, c.input, c.backend), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FillEngineArguments,
+    testing::Values(
+        FillCase{"plain", StartTemplate, "/tmp/1.svg", "/tmp/1.bmp", "svg",
+                 {"-W", "20", "-t", "3", "-a", "1", "-b", "svg", "-o", "/tmp/1.svg", "/tmp/1.bmp"}},
+        FillCase{"blanks", StartTemplate, "/my files/out put.svg", "/my files/in.bmp", "svg",
+                 {"-W", "20", "-t", "3", "-a", "1", "-b", "svg", "-o", "/my files/out put.svg", "/my files/in.bmp"}},
+        FillCase{"quotes", StartTemplate, "/a \"b\"/o.pdf", "/x\"y.bmp", "pdf",
+                 {"-W", "20", "-t", "3", "-a", "1", "-b", "pdf", "-o", "/a \"b\"/o.pdf", "/x\"y.bmp"}},
+        FillCase{"placeholders inside values are not filled again", StartTemplate, "/out/a$2b.pdf", "/t/$1$3.bmp", "$1",
+                 {"-W", "20", "-t", "3", "-a", "1", "-b", "$1", "-o", "/out/a$2b.pdf", "/t/$1$3.bmp"}},
+        FillCase{"empty backend stays one argument", StartTemplate, "/o", "/i", "",
+                 {"-W", "20", "-t", "3", "-a", "1", "-b", "", "-o", "/o", "/i"}},
+        FillCase{"backend with a blank", StartTemplate, "/o", "/i", "p df",
+                 {"-W", "20", "-t", "3", "-a", "1", "-b", "p df", "-o", "/o", "/i"}},
+        FillCase{"dollar without a digit stays", "-x $ $4 $$1", "O", "I", "B", {"-x", "$", "$4", "$O"}},
+        FillCase{"empty template", "", "O", "I", "B", {}}));
+
+TEST(EngineArgumentTemplate, WritesTheSettingsInDecimal)
+{
+    EXPECT_EQ(engineArgumentTemplate(3, 1), "-W 20 -t 3 -a 1 -b $3 -o \"$1\" \"$2\" ");
+    EXPECT_EQ(engineArgumentTemplate(100, 42), "-W 20 -t 100 -a 42 -b $3 -o \"$1\" \"$2\" ");
+}
+
+TEST(EnginePath, IsTheEngineInTheGivenFolder)
+{
+    EXPECT_EQ(enginePathIn("/opt/morvide"), "/opt/morvide/RevodurEvozivi.exe");
+    EXPECT_EQ(enginePathIn("/opt/my programs/"), "/opt/my programs/RevodurEvozivi.exe");
+}
+
+class EngineRun : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        for (const char *name : {"FAKE_ENGINE_LOG", "FAKE_ENGINE_STDERR", "FAKE_ENGINE_OUTPUT", "FAKE_ENGINE_SLEEP",
+                                 "FAKE_ENGINE_EXIT"})
+            qunsetenv(name);
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QStringList recordedArguments() const
+    {
+        QFile log(path("log"));
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n');
+        lines.removeFirst(); // the process id
+        lines.removeLast();  // after the last line break
+        return lines;
+    }
+
+    QString errorOf(const QString &engine, const QStringList &arguments, const QString &output)
+    {
+        try {
+            runEngine(engine, arguments, output);
+        } catch (const Error &e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(EngineRun, RealEngineTracesABitmapIntoSvg)
+{
+    const QString svg = path("out put $2.svg");
+    runEngine(realEngine(), fillEngineArguments(StartTemplate, svg, fixture("rectangle.bmp"), "svg"), svg);
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray content = file.readAll();
+    EXPECT_TRUE(content.contains("<svg"));
+    EXPECT_TRUE(content.contains("<path"));
+}
+
+TEST_F(EngineRun, EachValueArrivesAsOneArgument)
+{
+    qputenv("FAKE_ENGINE_LOG", path("log").toUtf8());
+    qputenv("FAKE_ENGINE_OUTPUT", "x");
+    const QString output = path("a \"quoted\" $2 name.svg");
+    const QString input = path("in $1 put.bmp");
+    runEngine(fakeEngine(), fillEngineArguments(StartTemplate, output, input, "s v g"), output);
+    EXPECT_EQ(recordedArguments(),
+              QStringList({"-W", "20", "-t", "3", "-a", "1", "-b", "s v g", "-o", output, input}));
+}
+
+TEST_F(EngineRun, EngineThatCannotStartIsAnError)
+{
+    const QString message = errorOf(path("no-such-engine"), {}, path("out.svg"));
+    EXPECT_TRUE(message.contains("could not be started")) << message.toStdString();
+    EXPECT_TRUE(message.contains(path("no-such-engine"))) << message.toStdString();
+}
+
+TEST_F(EngineRun, NonZeroExitIsAnErrorQuotingTheEngine)
+{
+    qputenv("FAKE_ENGINE_OUTPUT", "written anyway");
+    qputenv("FAKE_ENGINE_EXIT", "1");
+    qputenv("FAKE_ENGINE_STDERR", "potrace: unknown backend\nsecond line\n");
+    const QString message = errorOf(fakeEngine(), {"-o", path("out.svg")}, path("out.svg"));
+    EXPECT_EQ(message, "The tracing engine failed with exit status 1: potrace: unknown backend");
+}
+
+TEST_F(EngineRun, MissingOrEmptyOutputIsAnError)
+{
+    qputenv("FAKE_ENGINE_STDERR", "warning: nothing to do\n");
+    EXPECT_EQ(errorOf(fakeEngine(), {}, path("out.svg")),
+              QString("The tracing engine wrote nothing to \"%1\": warning: nothing to do").arg(path("out.svg")));
+    QFile empty(path("empty.svg"));
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+    EXPECT_TRUE(errorOf(fakeEngine(), {}, path("empty.svg")).startsWith("The tracing engine wrote nothing"));
+}
+
+TEST_F(EngineRun, RealEngineWithUnknownBackendIsAnError)
+{
+    const QString output = path("out.png");
+    const QString message = errorOf(realEngine(), fillEngineArguments(StartTemplate, output, fixture("rectangle.bmp"), "png"), output);
+    EXPECT_TRUE(message.startsWith("The tracing engine failed with exit status 1: ")) << message.toStdString();
+    EXPECT_FALSE(QFile::exists(output));
+}
+
+TEST_F(EngineRun, NonBlockingRunReportsWhenTheEngineHasEnded)
+{
+    const QString svg = path("out.svg");
+    BackgroundJob job([&](const std::atomic<bool> &cancel) {
+        runEngine(realEngine(), fillEngineArguments(StartTemplate, svg, fixture("rectangle.bmp"), "svg"), svg, &cancel);
+    });
+    QSignalSpy finished(&job, &BackgroundJob::finished);
+    job.start();
+    EXPECT_TRUE(job.isRunning());
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_FALSE(job.isRunning());
+    EXPECT_NO_THROW(job.rethrowError());
+    EXPECT_GT(QFileInfo(svg).size(), 0);
+}
+
+TEST_F(EngineRun, NonBlockingRunPassesOnTheEngineError)
+{
+    qputenv("FAKE_ENGINE_EXIT", "3");
+    BackgroundJob job([&](const std::atomic<bool> &cancel) { runEngine(fakeEngine(), {}, path("o"), &cancel); });
+    QSignalSpy finished(&job, &BackgroundJob::finished);
+    job.start();
+    ASSERT_TRUE(finished.wait(30000));
+    EXPECT_THROW(job.rethrowError(), Error);
+}
+
+TEST_F(EngineRun, CancelledRunLeavesNoEngineBehind)
+{
+    qputenv("FAKE_ENGINE_LOG", path("log").toUtf8());
+    qputenv("FAKE_ENGINE_SLEEP", "60");
+    BackgroundJob job([&](const std::atomic<bool> &cancel) { runEngine(fakeEngine(), {}, path("o"), &cancel); });
+    QSignalSpy finished(&job, &BackgroundJob::finished);
+    job.start();
+
+    pid_t pid = 0;
+    for (int waited = 0; pid == 0 && waited < 10000; waited += 20) {
+        QTest::qWait(20);
+        QFile log(path("log"));
+        if (log.open(QIODevice::ReadOnly))
+            pid = log.readLine().trimmed().toInt();
+    }
+    ASSERT_GT(pid, 0) << "the engine should have started";
+    ASSERT_EQ(::kill(pid, 0), 0) << "the engine should be running";
+
+    job.cancel();
+    EXPECT_FALSE(job.isRunning());
+    EXPECT_EQ(::kill(pid, 0), -1) << "the engine should be killed and reaped";
+    QTest::qWait(50);
+    EXPECT_EQ(finished.count(), 0);
+}
+
+} // namespace

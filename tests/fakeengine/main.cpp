@@ -1,0 +1,40 @@
+// A stand-in for the tracing engine, steered by the environment:
+//   FAKE_ENGINE_LOG     file that receives each argument, one per line, after a line with the process id
+//   FAKE_ENGINE_STDERR  text written to standard error
+//   FAKE_ENGINE_OUTPUT  text written to the file named after "-o"
+//   FAKE_ENGINE_SLEEP   seconds to wait before ending
+//   FAKE_ENGINE_EXIT    exit status
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <unistd.h>
+
+static const char *env(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+int main(int argc, char *argv[])
+{
+    if (*env("FAKE_ENGINE_LOG")) {
+        std::ofstream log(env("FAKE_ENGINE_LOG"), std::ios::binary);
+        log << getpid() << '\n';
+        for (int i = 1; i < argc; ++i)
+            log << argv[i] << '\n';
+    }
+    std::cerr << env("FAKE_ENGINE_STDERR");
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::strcmp(argv[i], "-o") == 0 && *env("FAKE_ENGINE_OUTPUT")) {
+            std::ofstream output(argv[i + 1], std::ios::binary);
+            output << env("FAKE_ENGINE_OUTPUT");
+        }
+    }
+    if (*env("FAKE_ENGINE_SLEEP"))
+        std::this_thread::sleep_for(std::chrono::seconds(std::atoi(env("FAKE_ENGINE_SLEEP"))));
+    return std::atoi(env("FAKE_ENGINE_EXIT"));
+}
