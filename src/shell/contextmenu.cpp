@@ -24,26 +24,28 @@ public:
         if (!key)
             return false;
         close();
-        m_key = key;
+        m_key = *key;
+        m_isOpen = true;
         return true;
     }
 
     void setDefaultValue(const std::u16string &text)
     {
-        if (!m_registry.setDefaultValue(*m_key, text))
+        if (!m_registry.setDefaultValue(m_key, text))
             throw RegistryError("Failed to set data for value \"\"");
     }
 
 private:
     void close()
     {
-        if (m_key)
-            m_registry.closeKey(*m_key);
-        m_key.reset();
+        if (m_isOpen)
+            m_registry.closeKey(m_key);
+        m_isOpen = false;
     }
 
     Registry &m_registry;
-    std::optional<Registry::Key> m_key;
+    Registry::Key m_key = 0;
+    bool m_isOpen = false;
 };
 
 } // namespace
