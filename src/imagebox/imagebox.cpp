@@ -1,6 +1,199 @@
 #include "imagebox.h"
 
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+constexpr int WheelNotch = 120;
+
+int floorToInt(double value)
+{
+    return static_cast<int>(std::floor(value));
+}
+
+// Halves go to the even neighbour under the default rounding mode.
+int roundHalfEven(double value)
+{
+    return static_cast<int>(std::nearbyint(value));
+}
+
+int half(int value)
+{
+    return value / 2;
+}
+
+// A bar scrolls through the picture rows or columns that do not fit; with none left over it rests at 0.
+void setExcess(QScrollBar *bar, int excess)
+{
+    if (excess > 0) {
+        bar->setMaximum(excess);
+        bar->setEnabled(true);
+    } else {
+        bar->setMaximum(0);
+        bar->setValue(0);
+        bar->setEnabled(false);
+    }
+}
+
+QScrollBar *makeBar(Qt::Orientation orientation, QWidget *box)
+{
+    auto *bar = new QScrollBar(orientation, box);
+    bar->setRange(0, 100);
+    bar->setSingleStep(1);
+    bar->setPageStep(1);
+    return bar;
+}
+
+} // namespace
+
 TBox::TBox(QWidget *parent)
     : QWidget(parent)
+    , VScrollBar(makeBar(Qt::Vertical, this))
+    , HScrollBar(makeBar(Qt::Horizontal, this))
 {
+    // Every paint covers the whole box, so Qt need not clear it first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    VScrollBar->setGeometry(0, 0, BarThickness, InitialBarLength);
+    HScrollBar->setGeometry(0, 0, InitialBarLength, BarThickness);
+    connect(VScrollBar, &QScrollBar::valueChanged, this, &TBox::VScrollBarChange);
+    connect(HScrollBar, &QScrollBar::valueChanged, this, &TBox::HScrollBarChange);
+}
+
+TBox::~TBox()
+{
+    // The bars go first, while the box their change events reach is still whole.
+    delete HScrollBar;
+    delete VScrollBar;
+}
+
+void TBox::SetPicture(const QImage &source)
+{
+    // A real copy: the source may wrap a buffer that its owner frees as soon as this returns.
+    Picture = source.format() == QImage::Format_RGB888 ? source.copy() : source.convertToFormat(QImage::Format_RGB888);
+    UpdateScrollBars();
+}
+
+void TBox::FitToWindow()
+{
+    const QSize area = pictureArea();
+    // Nothing to fit, or no room to fit it in: the zoom stays.
+    if (Picture.isNull() || area.isEmpty())
+        return;
+    const double rw = Picture.width() / static_cast<double>(area.width());
+    const double rh = Picture.height() / static_cast<double>(area.height());
+    const double ratio = rh >= rw ? rh : rw;
+    SetZoom(floorToInt(ZoomScale / ratio));
+}
+
+void TBox::SetZoom(int zoom)
+{
+    // A picture over a hundred times the area fits at less than 1 %; the smallest zoom shown is 1 %.
+    Zoom = std::max(1, zoom);
+    UpdateScrollBars();
+    update();
+}
+
+void TBox::UpdateScrollBars()
+{
+    setExcess(VScrollBar, Picture.height() - visibleRows());
+    setExcess(HScrollBar, Picture.width() - visibleColumns());
+    const int step = std::max(1, roundHalfEven(static_cast<double>(ArrowStepNumerator) / Zoom));
+    VScrollBar->setSingleStep(step);
+    HScrollBar->setSingleStep(VScrollBar->singleStep());
+}
+
+void TBox::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Button));
+    if (Picture.isNull())
+        return;
+
+    const int srcW = std::max(1, std::min(visibleColumns(), Picture.width() - ScrollLeft));
+    const int srcH = std::max(1, std::min(visibleRows(), Picture.height() - ScrollTop));
+    const int scaledW = roundHalfEven(static_cast<qint64>(srcW) * Zoom / static_cast<double>(ZoomScale));
+    const int scaledH = roundHalfEven(static_cast<qint64>(srcH) * Zoom / static_cast<double>(ZoomScale));
+    const int offX = half(width() - BarThickness - scaledW);
+    const int offY = half(height() - BarThickness - scaledH);
+    // Straight from the visible part of the picture, so a paint costs what it draws, not what the picture holds.
+    painter.drawImage(QRect(offX, offY, scaledW, scaledH), Picture, QRect(ScrollLeft, ScrollTop, srcW, srcH));
+}
+
+void TBox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int right = std::max(0, width() - BarThickness);
+    const int bottom = std::max(0, height() - BarThickness);
+    VScrollBar->setGeometry(right, 0, BarThickness, bottom);
+    HScrollBar->setGeometry(0, bottom, right, BarThickness);
+}
+
+void TBox::wheelEvent(QWheelEvent *event)
+{
+    const int delta = event->angleDelta().y();
+    // Sideways scrolling is not ours to handle.
+    if (delta == 0) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    // A turn of direction drops what was gathered the other way.
+    if ((delta > 0) != (wheelRemainder > 0))
+        wheelRemainder = 0;
+    wheelRemainder += delta;
+    const int notches = wheelRemainder / WheelNotch;
+    if (notches == 0)
+        return;
+    wheelRemainder -= notches * WheelNotch;
+    for (int i = 0; i < std::abs(notches); ++i)
+        stepZoom(notches > 0);
+    UpdateScrollBars();
+    update();
+}
+
+void TBox::VScrollBarChange(int position)
+{
+    ScrollTop = position;
+    update();
+}
+
+void TBox::HScrollBarChange(int position)
+{
+    ScrollLeft = position;
+    update();
+}
+
+QSize TBox::pictureArea() const
+{
+    return QSize(width() - BarThickness, height() - BarThickness);
+}
+
+// At least one column always counts as visible, so that the scrolled view never starts past the picture.
+int TBox::visibleColumns() const
+{
+    return std::max(1, floorToInt(pictureArea().width() / (Zoom / static_cast<double>(ZoomScale))));
+}
+
+int TBox::visibleRows() const
+{
+    return std::max(1, floorToInt(pictureArea().height() / (Zoom / static_cast<double>(ZoomScale))));
+}
+
+void TBox::stepZoom(bool up)
+{
+    if (up) {
+        const auto next = std::upper_bound(ZoomLevels.begin(), ZoomLevels.end(), Zoom);
+        if (next != ZoomLevels.end())
+            Zoom = *next;
+    } else {
+        const auto next = std::lower_bound(ZoomLevels.begin(), ZoomLevels.end(), Zoom);
+        if (next != ZoomLevels.begin())
+            Zoom = *std::prev(next);
+    }
 }

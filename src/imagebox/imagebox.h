@@ -1,12 +1,67 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
-// The zoomable picture box of the Before and After panes.
+#include <array>
+
+class QScrollBar;
+
+// The zoomable picture box of the Before and After panes: its own copy of the picture, two scroll bars of its
+// own, a zoom in whole percent, fit-to-window, and the wheel stepping through ZoomLevels.
 class TBox : public QWidget
 {
     Q_OBJECT
 
 public:
+    // The levels the wheel steps through, ascending.
+    static constexpr std::array<int, 16> ZoomLevels { 7, 10, 15, 20, 25, 30, 50, 70, 100, 150, 200, 300, 400, 500, 600,
+        800 };
+    // Thickness of each bar, and the strip under it that the picture area leaves out.
+    static constexpr int BarThickness = 20;
+    // Length of each bar until the first resize places it.
+    static constexpr int InitialBarLength = 500;
+    // The arrow step is this many screen pixels' worth of picture pixels.
+    static constexpr int ArrowStepNumerator = 400;
+    // Zoom is a percentage.
+    static constexpr int ZoomScale = 100;
+
     explicit TBox(QWidget *parent = nullptr);
+    ~TBox() override;
+
+    void SetPicture(const QImage &source);
+    void FitToWindow();
+    void SetZoom(int zoom);
+    void UpdateScrollBars();
+
+    int zoom() const { return Zoom; }
+    int scrollTop() const { return ScrollTop; }
+    int scrollLeft() const { return ScrollLeft; }
+    QSize pictureSize() const { return Picture.size(); }
+    QScrollBar *verticalScrollBar() const { return VScrollBar; }
+    QScrollBar *horizontalScrollBar() const { return HScrollBar; }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private slots:
+    void VScrollBarChange(int position);
+    void HScrollBarChange(int position);
+
+private:
+    QSize pictureArea() const;
+    int visibleColumns() const;
+    int visibleRows() const;
+    void stepZoom(bool up);
+
+    QImage Picture;
+    QScrollBar *VScrollBar = nullptr;
+    QScrollBar *HScrollBar = nullptr;
+    int Zoom = ZoomScale;
+    int ScrollTop = 0;
+    int ScrollLeft = 0;
+    // Wheel movement not yet worth a whole notch, as touchpads send it.
+    int wheelRemainder = 0;
 };
