@@ -3,6 +3,8 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
-install_missing
+install_missing "${windows_packages[@]}"
 configure_and_build
+build_windows_tests
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"
+ctest --test-dir "$build_dir-windows" --output-on-failure "$@"

@@ -14,6 +14,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin libglib2.0-bin xvfb xauth
 )
+# The Windows registry code is cross-built and tested under Wine.
+windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)
 
 missing_packages() {
   local p
@@ -31,6 +33,16 @@ install_missing() {
   [ "$(id -u)" -eq 0 ] || sudo=(sudo)
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
   "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
+}
+
+# The Qt-free context-menu code for Windows, in a build folder of its own.
+build_windows_tests() {
+  local dir="$build_dir-windows"
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$root/src/shell" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake"
+  fi
+  cmake --build "$dir" --parallel "$(nproc)"
 }
 
 configure_and_build() {

@@ -33,11 +33,16 @@ std::optional<Registry::Key> MemoryRegistry::createKey(const std::u16string &pat
     const std::u16string key = folded(path);
     if (path.empty() || isDenied(key))
         return std::nullopt;
-    for (std::size_t end = path.find(u'\\'); ; end = path.find(u'\\', end + 1)) {
-        const std::u16string prefix = path.substr(0, end);
-        m_keys.try_emplace(folded(prefix), Entry{prefix, std::nullopt});
+    // A key that exists keeps the case of its name; a new one takes the case it is given.
+    std::u16string parent;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = path.find(u'\\', start);
+        const std::u16string name = path.substr(start, end - start);
+        const std::u16string own = parent.empty() ? name : parent + u'\\' + name;
+        parent = m_keys.try_emplace(folded(own), Entry{own, std::nullopt}).first->second.path;
         if (end == std::u16string::npos)
             break;
+        start = end + 1;
     }
     const Key handle = m_nextKey++;
     m_open.emplace(handle, key);

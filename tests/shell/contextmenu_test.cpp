@@ -1,5 +1,8 @@
 #include "contextmenu.h"
 #include "memorybackend.h"
+#ifdef _WIN32
+#include "win32backend.h"
+#endif
 
 #include <gtest/gtest.h>
 
@@ -58,7 +61,11 @@ protected:
     Backend backend;
 };
 
+#ifdef _WIN32
+using Backends = testing::Types<MemoryBackend, Win32Backend>;
+#else
 using Backends = testing::Types<MemoryBackend>;
+#endif
 TYPED_TEST_SUITE(ContextMenuRegistration, Backends);
 
 TYPED_TEST(ContextMenuRegistration, AddOnACleanRegistryWritesBothKeysOfEveryExtension)
@@ -110,6 +117,20 @@ TYPED_TEST(ContextMenuRegistration, RemoveKeepsAVerbKeyThatHasAnotherSubkey)
     EXPECT_NE(find(verb + u"\\ddeexec"), entries.end());
     EXPECT_EQ(find(verb + u"\\command"), entries.end());
     EXPECT_EQ(find(verbKeyPath(u".png")), entries.end());
+}
+
+TYPED_TEST(ContextMenuRegistration, KeysThatExistInOtherCaseAreUsed)
+{
+    this->backend.createKeyWithValue(u"SystemFileAssociations\\.PNG\\Shell\\open", u"Open");
+    addContextMenu(this->backend.registry(), Program);
+    const auto entries = this->backend.snapshot();
+    const auto has = [&](const std::u16string &path, const std::optional<std::u16string> &value) {
+        return std::find(entries.begin(), entries.end(), Entry{path, value}) != entries.end();
+    };
+    EXPECT_TRUE(has(u"SystemFileAssociations\\.PNG\\Shell\\ZadodirARIVizevoz", u"Convert to SVG with Potrace"));
+    EXPECT_TRUE(has(u"SystemFileAssociations\\.PNG\\Shell\\ZadodirARIVizevoz\\command", Command));
+    EXPECT_TRUE(has(u"SystemFileAssociations\\.gif\\shell\\ZadodirARIVizevoz", u"Convert to SVG with Potrace"));
+    EXPECT_EQ(entries.size(), registeredEntries().size() + 1);
 }
 
 TYPED_TEST(ContextMenuRegistration, OtherFileTypesGetNothing)
