@@ -1,0 +1,14 @@
+#pragma once
+
+#include "temporaryfile.h"
+
+#include <QImage>
+#include <QSize>
+
+namespace Morvide {
+
+// The engine's input bitmap: the picture resampled to size and written as a 24-bit BMP into a new temporary
+// file, closed and ready for the engine. Both the trace and an export with another backend read it.
+TemporaryFile writeEngineInput(const QImage &source, QSize size);
+
+} // namespace Morvide

@@ -1,0 +1,298 @@
+#include "resampler.h"
+
+#include "error.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <thread>
+#include <vector>
+
+namespace Morvide {
+
+namespace {
+
+constexpr int Channels = 3;
+
+// Fixed-point arithmetic keeps exact cases exact (a flat area stays flat, halving averages exactly, halves
+// round to even) and makes the result the same on every machine. The weights of each new pixel sum to exactly
+// 1 << WeightBits; between the passes each value carries PartialBits fraction bits.
+using Weight = std::int16_t;
+using Partial = std::int16_t; // 255 << PartialBits fits
+constexpr int WeightBits = 14;
+constexpr int PartialBits = 7;
+constexpr int RowsPerChunk = 16;
+constexpr qint64 PixelsPerThread = 1 << 16; // below this, starting a thread costs more than it saves
+
+// The weights of one axis: each new pixel is a weighted sum of a run of consecutive source pixels.
+struct AxisFilter
+{
+    struct Pixel
+    {
+        int first = 0;
+        int count = 0;
+        int weightIndex = 0;
+    };
+
+    std::vector<Pixel> pixels;
+    std::vector<Weight> weights;
+    int maxCount = 1;
+
+    // Takes weights that sum to 1; what rounding leaves over goes to the largest one.
+    void add(int first, const std::vector<double> &pixelWeights)
+    {
+        const int index = int(weights.size());
+        pixels.push_back({ first, int(pixelWeights.size()), index });
+        int sum = 0;
+        for (double weight : pixelWeights) {
+            weights.push_back(Weight(std::lround(weight * (1 << WeightBits))));
+            sum += weights.back();
+        }
+        *std::max_element(weights.begin() + index, weights.end()) += Weight((1 << WeightBits) - sum);
+        maxCount = std::max(maxCount, int(pixelWeights.size()));
+    }
+};
+
+AxisFilter copyFilter(int length)
+{
+    AxisFilter filter;
+    for (int i = 0; i < length; ++i)
+        filter.add(i, { 1.0 });
+    return filter;
+}
+
+AxisFilter areaFilter(int from, int to)
+{
+    AxisFilter filter;
+    std::vector<double> pixelWeights;
+    for (int i = 0; i < to; ++i) {
+        // Exact where the bounds are whole numbers, so that halving covers exactly two pixels.
+        const double begin = double(i) * from / to;
+        const double end = double(i + 1) * from / to;
+        const int first = int(std::floor(begin));
+        const int last = std::min(from - 1, int(std::ceil(end)) - 1);
+        pixelWeights.clear();
+        double sum = 0;
+        for (int k = first; k <= last; ++k) {
+            const double covered = std::min<double>(k + 1, end) - std::max<double>(k, begin);
+            pixelWeights.push_back(covered);
+            sum += covered;
+        }
+        for (double &weight : pixelWeights)
+            weight /= sum;
+        filter.add(first, pixelWeights);
+    }
+    return filter;
+}
+
+AxisFilter halfCosineFilter(int from, int to)
+{
+    AxisFilter filter;
+    const double scale = double(from) / to;
+    for (int i = 0; i < to; ++i) {
+        const double centre = (i + 0.5) * scale - 0.5;
+        const int left = int(std::floor(centre));
+        if (left < 0) {
+            filter.add(0, { 1.0 });
+        } else if (left >= from - 1) {
+            filter.add(from - 1, { 1.0 });
+        } else {
+            const double far = (1.0 - std::cos(std::numbers::pi * (centre - left))) / 2.0;
+            filter.add(left, { 1.0 - far, far });
+        }
+    }
+    return filter;
+}
+
+AxisFilter axisFilter(int from, int to)
+{
+    if (to == from)
+        return copyFilter(to);
+    return to < from ? areaFilter(from, to) : halfCosineFilter(from, to);
+}
+
+// The first pass's sum, kept with PartialBits fraction bits for the second pass.
+inline Partial toPartial(std::int32_t sum)
+{
+    constexpr int shift = WeightBits - PartialBits;
+    return Partial((sum + (1 << (shift - 1))) >> shift);
+}
+
+// The second pass's sum as a channel: rounded to the nearest integer, halves to the even neighbour.
+inline uchar toChannel(std::int32_t sum)
+{
+    constexpr int shift = WeightBits + PartialBits;
+    constexpr std::int32_t half = 1 << (shift - 1);
+    std::int32_t whole = sum >> shift;
+    const std::int32_t fraction = sum & ((1 << shift) - 1);
+    if (fraction > half || (fraction == half && (whole & 1)))
+        ++whole;
+    return uchar(std::min(whole, 255));
+}
+
+template <typename Out> inline Out store(std::int32_t sum)
+{
+    if constexpr (std::is_same_v<Out, uchar>)
+        return toChannel(sum);
+    else
+        return toPartial(sum);
+}
+
+// Filters one row of RGB triples along x: source pixels (uchar) into partials, or partials into channels.
+template <typename In, typename Out> void filterRow(const AxisFilter &filter, const In *in, Out *out)
+{
+    for (const AxisFilter::Pixel &pixel : filter.pixels) {
+        const Weight *weight = filter.weights.data() + pixel.weightIndex;
+        const In *source = in + pixel.first * Channels;
+        std::int32_t r = 0, g = 0, b = 0;
+        for (int t = 0; t < pixel.count; ++t, source += Channels) {
+            r += weight[t] * source[0];
+            g += weight[t] * source[1];
+            b += weight[t] * source[2];
+        }
+        out[0] = store<Out>(r);
+        out[1] = store<Out>(g);
+        out[2] = store<Out>(b);
+        out += Channels;
+    }
+}
+
+// Sums rows with their weights along y, value by value.
+template <typename In, typename Out>
+void combineRows(const In *const *rows, const Weight *weight, int count, int length, std::int32_t *sums, Out *out)
+{
+    for (int j = 0; j < length; ++j)
+        sums[j] = weight[0] * rows[0][j];
+    for (int t = 1; t < count; ++t) {
+        const In *row = rows[t];
+        const std::int32_t w = weight[t];
+        for (int j = 0; j < length; ++j)
+            sums[j] += w * row[j];
+    }
+    for (int j = 0; j < length; ++j)
+        out[j] = store<Out>(sums[j]);
+}
+
+class Resampling
+{
+public:
+    Resampling(const QImage &source, QImage &target)
+        : m_sourceBits(source.constBits())
+        , m_sourceStride(source.bytesPerLine())
+        , m_sourceWidth(source.width())
+        , m_targetBits(target.bits())
+        , m_targetStride(target.bytesPerLine())
+        , m_targetWidth(target.width())
+        , m_x(axisFilter(source.width(), target.width()))
+        , m_y(axisFilter(source.height(), target.height()))
+        // A height that shrinks (or stays) goes first; a growing height waits for the width.
+        , m_columnsFirst(target.height() <= source.height())
+    { }
+
+    // Fills target rows [begin, end). Every row comes out the same whichever chunk it falls in.
+    void run(int begin, int end) const
+    {
+        if (m_columnsFirst)
+            runColumnsFirst(begin, end);
+        else
+            runRowsFirst(begin, end);
+    }
+
+private:
+    const uchar *sourceRow(int y) const { return m_sourceBits + qsizetype(y) * m_sourceStride; }
+    uchar *targetRow(int y) const { return m_targetBits + qsizetype(y) * m_targetStride; }
+
+    void runColumnsFirst(int begin, int end) const
+    {
+        const int length = m_sourceWidth * Channels;
+        std::vector<std::int32_t> sums(length);
+        std::vector<Partial> combined(length);
+        std::vector<const uchar *> rows(m_y.maxCount);
+        for (int y = begin; y < end; ++y) {
+            const AxisFilter::Pixel &pixel = m_y.pixels[y];
+            for (int t = 0; t < pixel.count; ++t)
+                rows[t] = sourceRow(pixel.first + t);
+            combineRows(
+                rows.data(), m_y.weights.data() + pixel.weightIndex, pixel.count, length, sums.data(), combined.data());
+            filterRow(m_x, combined.data(), targetRow(y));
+        }
+    }
+
+    void runRowsFirst(int begin, int end) const
+    {
+        // Rows already filtered along x, kept while the next target rows still need them.
+        const int cacheSize = m_y.maxCount;
+        const int length = m_targetWidth * Channels;
+        std::vector<std::vector<Partial>> cache(cacheSize, std::vector<Partial>(length));
+        std::vector<int> cachedRow(cacheSize, -1);
+        std::vector<const Partial *> rows(cacheSize);
+        std::vector<std::int32_t> sums(length);
+        for (int y = begin; y < end; ++y) {
+            const AxisFilter::Pixel &pixel = m_y.pixels[y];
+            for (int t = 0; t < pixel.count; ++t) {
+                const int row = pixel.first + t;
+                const int slot = row % cacheSize;
+                if (cachedRow[slot] != row) {
+                    filterRow(m_x, sourceRow(row), cache[slot].data());
+                    cachedRow[slot] = row;
+                }
+                rows[t] = cache[slot].data();
+            }
+            combineRows(
+                rows.data(), m_y.weights.data() + pixel.weightIndex, pixel.count, length, sums.data(), targetRow(y));
+        }
+    }
+
+    const uchar *m_sourceBits;
+    qsizetype m_sourceStride;
+    int m_sourceWidth;
+    uchar *m_targetBits;
+    qsizetype m_targetStride;
+    int m_targetWidth;
+    AxisFilter m_x;
+    AxisFilter m_y;
+    bool m_columnsFirst;
+};
+
+int threadCount(int requested, QSize size)
+{
+    const int cores = requested > 0 ? requested : int(std::max(1u, std::thread::hardware_concurrency()));
+    const qint64 pixels = qint64(size.width()) * size.height();
+    return int(std::clamp<qint64>(pixels / PixelsPerThread, 1, cores));
+}
+
+void runInChunks(const Resampling &resampling, int height, int threads)
+{
+    std::atomic<int> nextChunk = 0;
+    const auto work = [&] {
+        for (int begin; (begin = nextChunk.fetch_add(RowsPerChunk)) < height;)
+            resampling.run(begin, std::min(height, begin + RowsPerChunk));
+    };
+    std::vector<std::jthread> helpers;
+    for (int i = 1; i < threads; ++i)
+        helpers.emplace_back(work);
+    work();
+}
+
+} // namespace
+
+QImage resample(const QImage &source, QSize size, int threads)
+{
+    if (source.isNull())
+        throw Error(QStringLiteral("There is no picture to resample"));
+    if (size.isEmpty())
+        throw Error(QStringLiteral("Cannot resample a picture to %1 x %2 pixels").arg(size.width()).arg(size.height()));
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    if (rgb.size() == size)
+        return rgb;
+    QImage target(size, QImage::Format_RGB888);
+    if (target.isNull())
+        throw Error(
+            QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(size.width()).arg(size.height()));
+    runInChunks(Resampling(rgb, target), size.height(), threadCount(threads, size));
+    return target;
+}
+
+} // namespace Morvide

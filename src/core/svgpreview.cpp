@@ -1,0 +1,120 @@
+// GLib's headers use "signals" as a name, which Qt's headers define as a keyword: GLib's come first.
+#include <cairo.h>
+#include <librsvg/rsvg.h>
+
+#include "svgpreview.h"
+
+#include "error.h"
+#include "rounding.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+
+namespace Morvide {
+
+namespace {
+
+constexpr double Dpi = 96;
+constexpr int LargestSurfaceSide = 32767; // cairo's limit
+
+struct GObjectDeleter
+{
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+struct GErrorDeleter
+{
+    void operator()(GError *error) const { g_error_free(error); }
+};
+struct SurfaceDeleter
+{
+    void operator()(cairo_surface_t *surface) const { cairo_surface_destroy(surface); }
+};
+struct CairoDeleter
+{
+    void operator()(cairo_t *cairo) const { cairo_destroy(cairo); }
+};
+
+using Handle = std::unique_ptr<RsvgHandle, GObjectDeleter>;
+using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
+
+[[noreturn]] void throwRenderError(GError *error)
+{
+    const GErrorPtr owned(error);
+    throw Error(QStringLiteral("The SVG drawing could not be rendered: %1")
+                    .arg(error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error")));
+}
+
+Handle openHandle(const QByteArray &svgData)
+{
+    const std::unique_ptr<GInputStream, GObjectDeleter> stream(
+        g_memory_input_stream_new_from_data(svgData.constData(), svgData.size(), nullptr));
+    GError *error = nullptr;
+    // Without the unlimited flag libxml2 refuses an attribute over 10 MB, and a detailed trace has a path that long.
+    Handle handle(rsvg_handle_new_from_stream_sync(stream.get(), nullptr, RSVG_HANDLE_FLAG_UNLIMITED, nullptr, &error));
+    if (!handle)
+        throwRenderError(error);
+    rsvg_handle_set_dpi(handle.get(), Dpi);
+    return handle;
+}
+
+// The drawing's own size in pixels at 96 dpi, or its view box's when it gives no absolute size.
+QSizeF drawingSize(RsvgHandle *handle)
+{
+    double width = 0, height = 0;
+    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height))
+        return { width, height };
+    gboolean hasViewBox = false;
+    RsvgRectangle viewBox {};
+    rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+    if (hasViewBox)
+        return { viewBox.width, viewBox.height };
+    return {};
+}
+
+} // namespace
+
+QImage renderSvgPreview(const QByteArray &svgData)
+{
+    const Handle handle = openHandle(svgData);
+    const QSizeF size = drawingSize(handle.get());
+    if (!(size.width() > 0 && size.height() > 0))
+        throw Error(QStringLiteral("The SVG drawing could not be rendered: it has no size"));
+
+    const double scale = std::min({ 1.0, LargestSurfaceSide / size.width(), LargestSurfaceSide / size.height() });
+    const double width = size.width() * scale, height = size.height() * scale;
+    const int pixelWidth = std::min(LargestSurfaceSide, int(std::ceil(width)));
+    const int pixelHeight = std::min(LargestSurfaceSide, int(std::ceil(height)));
+
+    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
+        cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight));
+    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
+        throw Error(
+            QStringLiteral("Not enough memory for a preview of %1 x %2 pixels").arg(pixelWidth).arg(pixelHeight));
+    const std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
+    cairo_set_source_rgb(cairo.get(), 1, 1, 1);
+    cairo_paint(cairo.get());
+
+    const RsvgRectangle viewport { 0, 0, width, height };
+    GError *error = nullptr;
+    if (!rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &error))
+        throwRenderError(error);
+    cairo_surface_flush(surface.get());
+
+    // CAIRO_FORMAT_RGB24 has QImage::Format_RGB32's layout; the conversion makes the deep copy.
+    const QImage rendered(cairo_image_surface_get_data(surface.get()), pixelWidth, pixelHeight,
+        cairo_image_surface_get_stride(surface.get()), QImage::Format_RGB32);
+    QImage preview = rendered.convertToFormat(QImage::Format_RGB888);
+    if (preview.isNull())
+        throw Error(
+            QStringLiteral("Not enough memory for a preview of %1 x %2 pixels").arg(pixelWidth).arg(pixelHeight));
+    return preview;
+}
+
+QString svgSizeText(qint64 bytes)
+{
+    const auto kilobytes = qint64(roundHalfToEven(bytes / 1024.0));
+    return QStringLiteral("SVG size: %1 kB").arg(kilobytes);
+}
+
+} // namespace Morvide

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace Morvide {
+
+// Renders an SVG drawing at 96 dpi onto white, its size rounded up to whole pixels, as Format_RGB888. A drawing
+// wider or taller than a rendering surface allows (32,767 pixels) is rendered at the largest scale that fits.
+// Paths of any length are read. Throws Error when the data is not a drawing that can be rendered.
+QImage renderSvgPreview(const QByteArray &svgData);
+
+// The status bar's text for an SVG of that many bytes: "SVG size: N kB", N rounded half to even.
+QString svgSizeText(qint64 bytes);
+
+} // namespace Morvide

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+
+namespace Morvide {
+
+struct TraceSettings
+{
+    int cleanNoise = 3;
+    int simplify = 1;
+    int smoothing = 0;
+};
+
+struct TraceResult
+{
+    QByteArray svgData; // the engine's SVG, unchanged
+    int traceWidth = 0; // the size of the bitmap the engine traced
+    int traceHeight = 0;
+    QString engineArgs; // the argument template, placeholders unfilled, for exports with other backends
+};
+
+// One whole trace, blocking: the picture resampled to the trace size and written as a temporary BMP, the engine
+// run on it with the "svg" backend into a temporary SVG, that SVG read back. Both temporary files are gone when
+// it returns or throws. Throws Error on failure, Cancelled once *cancel turns true (the engine is killed).
+TraceResult trace(const QString &enginePath, const QImage &source, const TraceSettings &settings,
+    const std::atomic<bool> *cancel = nullptr);
+
+} // namespace Morvide

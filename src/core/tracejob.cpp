@@ -1,0 +1,46 @@
+#include "tracejob.h"
+
+#include "svgpreview.h"
+
+namespace Morvide {
+
+TraceJob::TraceJob(const QString &enginePath, QObject *parent)
+    : QObject(parent)
+    , m_enginePath(enginePath)
+    , m_job([this](const std::atomic<bool> &cancel) { run(cancel); })
+{
+    connect(&m_job, &BackgroundJob::finished, this, &TraceJob::finished);
+}
+
+void TraceJob::start(const QImage &source, const TraceSettings &settings)
+{
+    m_job.cancel(); // the worker reads the fields below
+    m_source = source;
+    m_settings = settings;
+    m_result = {};
+    m_preview = {};
+    m_job.start();
+}
+
+void TraceJob::cancel()
+{
+    m_job.cancel();
+}
+
+bool TraceJob::isRunning() const
+{
+    return m_job.isRunning();
+}
+
+void TraceJob::rethrowError() const
+{
+    m_job.rethrowError();
+}
+
+void TraceJob::run(const std::atomic<bool> &cancel)
+{
+    m_result = trace(m_enginePath, m_source, m_settings, &cancel);
+    m_preview = renderSvgPreview(m_result.svgData);
+}
+
+} // namespace Morvide

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "backgroundjob.h"
+#include "trace.h"
+
+#include <QImage>
+#include <QObject>
+
+namespace Morvide {
+
+// A trace for the window: runs trace() and then renders the preview on a worker thread, and reports when done.
+// cancel() kills the engine and returns once the temporary files are gone.
+class TraceJob : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TraceJob(const QString &enginePath, QObject *parent = nullptr);
+
+    // Starts a trace of a copy of source; a trace still running is cancelled first.
+    void start(const QImage &source, const TraceSettings &settings);
+    void cancel();
+    bool isRunning() const;
+
+    // After finished(): rethrows the trace's or the preview's error, if any. A preview that failed leaves
+    // result() filled; a trace that failed leaves it empty.
+    void rethrowError() const;
+    const TraceResult &result() const { return m_result; }
+    const QImage &preview() const { return m_preview; }
+
+signals:
+    void finished();
+
+private:
+    void run(const std::atomic<bool> &cancel);
+
+    QString m_enginePath;
+    QImage m_source;
+    TraceSettings m_settings;
+    TraceResult m_result;
+    QImage m_preview;
+    BackgroundJob m_job;
+};
+
+} // namespace Morvide
