@@ -1,0 +1,170 @@
+#include "engineargs.h"
+#include "error.h"
+#include "svgpreview.h"
+#include "temporaryfolder.h"
+#include "testsupport.h"
+#include "trace.h"
+#include "tracejob.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace Morvide;
+
+namespace {
+
+// Runs in a temporary folder whose path holds a blank and placeholders, which must reach the engine unchanged.
+class Trace : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(QDir().mkpath(folder));
+        qunsetenv("FAKE_ENGINE_OUTPUT");
+        qunsetenv("FAKE_ENGINE_EXIT");
+        qunsetenv("FAKE_ENGINE_SLEEP");
+    }
+
+    bool folderEmpty() const { return QDir(folder).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System); }
+
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("temp $2 \"$1\""));
+    const TemporaryFolderOverride environment { folder };
+    const QImage rectangle = QImage(fixture(QStringLiteral("rectangle.bmp")));
+};
+
+TEST_F(Trace, RunsTheRealEngineAndLeavesNoFiles)
+{
+    const TraceResult result = trace(realEngine(), rectangle, TraceSettings {});
+    EXPECT_TRUE(result.svgData.contains("<svg")) << result.svgData.left(200).toStdString();
+    EXPECT_TRUE(result.svgData.contains("<path"));
+    EXPECT_EQ(result.traceWidth, 32);
+    EXPECT_EQ(result.traceHeight, 24);
+    EXPECT_EQ(result.engineArgs, engineArgumentTemplate(3, 1));
+    EXPECT_TRUE(folderEmpty());
+
+    // The engine draws 20 inches wide: 1920 x 1440 pixels, the rectangle black in the middle.
+    const QImage preview = renderSvgPreview(result.svgData);
+    ASSERT_EQ(preview.size(), QSize(1920, 1440));
+    EXPECT_EQ(preview.pixel(960, 720), qRgb(0, 0, 0));
+    EXPECT_EQ(preview.pixel(10, 10), qRgb(255, 255, 255));
+}
+
+TEST_F(Trace, HandsTheEngineTheSmoothedSizeAndSettings)
+{
+    const TraceResult result = trace(realEngine(), rectangle, TraceSettings { 7, 20, 50 });
+    EXPECT_EQ(result.traceWidth, 66);
+    EXPECT_EQ(result.traceHeight, 62);
+    EXPECT_EQ(result.engineArgs, QStringLiteral("-W 20 -t 7 -a 20 -b $3 -o \"$1\" \"$2\" "));
+    EXPECT_TRUE(result.svgData.contains("<path"));
+}
+
+struct FailureCase
+{
+    const char *name;
+    const char *output, *exitStatus;
+};
+
+void PrintTo(const FailureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class TraceFailure : public Trace, public testing::WithParamInterface<FailureCase>
+{
+};
+
+TEST_P(TraceFailure, IsAnErrorAndLeavesNoFiles)
+{
+    qputenv("FAKE_ENGINE_OUTPUT", GetParam().output);
+    qputenv("FAKE_ENGINE_EXIT", GetParam().exitStatus);
+    EXPECT_THROW(trace(fakeEngine(), rectangle, TraceSettings {}), Error);
+    EXPECT_TRUE(folderEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, TraceFailure,
+    testing::Values(FailureCase { "engine fails", "<svg/>", "1" }, FailureCase { "engine writes nothing", "", "0" }));
+
+TEST_F(Trace, MissingEngineIsAnErrorAndLeavesNoFiles)
+{
+    EXPECT_THROW(trace(dir.filePath(QStringLiteral("no-engine")), rectangle, TraceSettings {}), Error);
+    EXPECT_TRUE(folderEmpty());
+}
+
+TEST_F(Trace, RefusesAnEmptyPicture)
+{
+    try {
+        trace(realEngine(), QImage(), TraceSettings {});
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_EQ(error.message(), QStringLiteral("There is no picture to trace"));
+    }
+    EXPECT_TRUE(folderEmpty());
+}
+
+TEST_F(Trace, CancellingKillsTheEngineAndLeavesNoFiles)
+{
+    qputenv("FAKE_ENGINE_SLEEP", "30");
+    std::atomic<bool> cancel = false;
+    std::jthread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        cancel = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_THROW(trace(fakeEngine(), rectangle, TraceSettings {}, &cancel), Cancelled);
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_TRUE(folderEmpty());
+}
+
+TEST_F(Trace, JobReportsTheResultAndPreview)
+{
+    TraceJob job(realEngine());
+    QSignalSpy finished(&job, &TraceJob::finished);
+    job.start(rectangle, TraceSettings {});
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_NO_THROW(job.rethrowError());
+    EXPECT_TRUE(job.result().svgData.contains("<path"));
+    EXPECT_EQ(job.result().traceWidth, 32);
+    EXPECT_EQ(job.preview().size(), QSize(1920, 1440));
+    EXPECT_FALSE(job.isRunning());
+    EXPECT_TRUE(folderEmpty());
+}
+
+TEST_F(Trace, JobKeepsTheSvgWhenItsPreviewFails)
+{
+    qputenv("FAKE_ENGINE_OUTPUT", "not a drawing");
+    TraceJob job(fakeEngine());
+    QSignalSpy finished(&job, &TraceJob::finished);
+    job.start(rectangle, TraceSettings {});
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_THROW(job.rethrowError(), Error);
+    EXPECT_EQ(job.result().svgData, "not a drawing");
+    EXPECT_TRUE(job.preview().isNull());
+    EXPECT_TRUE(folderEmpty());
+}
+
+TEST_F(Trace, CancelledJobStopsQuietlyAndLeavesNoFiles)
+{
+    qputenv("FAKE_ENGINE_SLEEP", "30");
+    TraceJob job(fakeEngine());
+    QSignalSpy finished(&job, &TraceJob::finished);
+    job.start(rectangle, TraceSettings {});
+    QTest::qWait(300);
+    QElapsedTimer timer;
+    timer.start();
+    job.cancel();
+    EXPECT_LT(timer.elapsed(), 10000);
+    EXPECT_FALSE(job.isRunning());
+    EXPECT_FALSE(finished.wait(300));
+    EXPECT_TRUE(folderEmpty());
+}
+
+} // namespace
