@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QString>
+
+namespace Morvide {
+
+// The extension of a name: the part of its last component from the last dot on, dot included. The search
+// stops at a slash, a backslash or a drive colon; a dot that starts the last component starts no extension.
+QString fileExtension(const QString &fileName);
+
+// The name with its extension replaced by newExtension (which carries its dot), or with it appended.
+QString changeFileExtension(const QString &fileName, const QString &newExtension);
+
+// Only the ASCII letters A to Z change.
+QString asciiLower(const QString &text);
+
+} // namespace Morvide

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "trace.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <atomic>
+
+namespace Morvide {
+
+enum class SaveFormat { Svg, Svgz, Engine };
+
+// Chosen by the name's extension, lower-cased: ".svg", ".svgz", anything else is an engine backend.
+SaveFormat saveFormatFor(const QString &fileName);
+// The engine backend a name asks for: its lower-cased extension without the dot, at most 99 characters.
+QString engineBackendFor(const QString &fileName);
+// The template of an export: backends that count in pixels (pgm, gimppath, dxf, geojson) would read
+// "-W 20" as 20 pixels wide, so for them the pair is left out and the result keeps the traced bitmap's size.
+QString exportArgumentTemplate(const QString &engineArgs, const QString &backend);
+
+// Quick save's target: the source's name with ".svg" in place of its extension.
+QString quickSaveTarget(const QString &sourceFileName);
+
+// Each replaces the target only once the new content is complete; each throws Error naming the target.
+void writeSvg(const QString &target, const QByteArray &svg);
+void writeSvgz(const QString &target, const QByteArray &svg);
+// Runs the engine once more on the picture resampled to the traced size, with the last trace's settings
+// and the target's extension as backend.
+void exportWithEngine(const QString &target, const QString &enginePath, const QImage &source,
+                      const TraceResult &result, const std::atomic<bool> *cancel = nullptr);
+
+// Save as: one of the three above, by the target's extension.
+void saveResult(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
+                const std::atomic<bool> *cancel = nullptr);
+
+} // namespace Morvide

@@ -1,0 +1,257 @@
+#include "engineargs.h"
+#include "error.h"
+#include "filenames.h"
+#include "saving.h"
+#include "testsupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <zlib.h>
+
+using namespace Morvide;
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray gunzip(const QString &path, int *members = nullptr)
+{
+    gzFile gz = gzopen(QFile::encodeName(path).constData(), "rb");
+    QByteArray content;
+    char buffer[4096];
+    for (int n; (n = gzread(gz, buffer, sizeof buffer)) > 0;)
+        content.append(buffer, n);
+    gzclose(gz);
+    if (members) {
+        // A second member would follow the first member's 8-byte trailer.
+        const QByteArray raw = readFile(path);
+        *members = raw.indexOf("\x1f\x8b", 10) < 0 ? 1 : 2;
+    }
+    return content;
+}
+
+struct NameCase
+{
+    QString name;
+    QString extension;
+    QString quickSaveTarget;
+};
+
+void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << c.name.toStdString();
+}
+
+class FileNames : public testing::TestWithParam<NameCase>
+{
+};
+
+TEST_P(FileNames, ExtensionAndQuickSaveTarget)
+{
+    EXPECT_EQ(fileExtension(GetParam().name), GetParam().extension);
+    EXPECT_EQ(quickSaveTarget(GetParam().name), GetParam().quickSaveTarget);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FileNames,
+                         testing::Values(NameCase{"C:\\img\\photo.PNG", ".PNG", "C:\\img\\photo.svg"},
+                                         NameCase{"C:\\img\\a.b.png", ".png", "C:\\img\\a.b.svg"},
+                                         NameCase{"C:\\img.old\\scan", "", "C:\\img.old\\scan.svg"},
+                                         NameCase{"/home/me/img.old/scan", "", "/home/me/img.old/scan.svg"},
+                                         NameCase{"/home/me/photo.PNG", ".PNG", "/home/me/photo.svg"},
+                                         NameCase{"/home/me/.hidden", "", "/home/me/.hidden.svg"},
+                                         NameCase{"/home/me/.hidden.png", ".png", "/home/me/.hidden.svg"},
+                                         NameCase{"C:photo.jpg", ".jpg", "C:photo.svg"},
+                                         NameCase{"D:.x", "", "D:.x.svg"},
+                                         NameCase{"relative/a $2.gif", ".gif", "relative/a $2.svg"},
+                                         NameCase{"", "", ".svg"}));
+
+struct FormatCase
+{
+    QString name;
+    SaveFormat format;
+    QString backend;
+};
+
+void PrintTo(const FormatCase &c, std::ostream *os)
+{
+    *os << c.name.toStdString();
+}
+
+class SaveFormats : public testing::TestWithParam<FormatCase>
+{
+};
+
+TEST_P(SaveFormats, FollowTheLowerCasedExtension)
+{
+    EXPECT_EQ(saveFormatFor(GetParam().name), GetParam().format);
+    EXPECT_EQ(engineBackendFor(GetParam().name), GetParam().backend);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SaveFormats,
+                         testing::Values(FormatCase{"/d/Drawing.SVG", SaveFormat::Svg, "svg"},
+                                         FormatCase{"/d/Drawing.SvgZ", SaveFormat::Svgz, "svgz"},
+                                         FormatCase{"/d/plan.PDF", SaveFormat::Engine, "pdf"},
+                                         FormatCase{"/d/x.gimppath", SaveFormat::Engine, "gimppath"},
+                                         FormatCase{"/d/photo.png", SaveFormat::Engine, "png"},
+                                         FormatCase{"/d/noextension", SaveFormat::Engine, ""},
+                                         FormatCase{"/d/x.svg.bak", SaveFormat::Engine, "bak"},
+                                         FormatCase{"/d/x." + QString(150, u'Q'), SaveFormat::Engine, QString(99, u'q')}));
+
+TEST(ExportArgumentTemplate, LeavesOutTheWidthForBackendsThatCountInPixels)
+{
+    const QString args = engineArgumentTemplate(3, 1);
+    for (const char *backend : {"pgm", "gimppath", "dxf", "geojson"})
+        EXPECT_EQ(exportArgumentTemplate(args, backend), "-t 3 -a 1 -b $3 -o \"$1\" \"$2\" ") << backend;
+    for (const char *backend : {"pdf", "eps", "ps", "xfig", "svg"})
+        EXPECT_EQ(exportArgumentTemplate(args, backend), args) << backend;
+}
+
+class Saving : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        picture = QImage(fixture("rectangle.bmp")).convertToFormat(QImage::Format_RGB888);
+        result.engineArgs = engineArgumentTemplate(3, 1);
+        result.traceWidth = picture.width();
+        result.traceHeight = picture.height();
+        result.svgData = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\"/>\n";
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QStringList filesInDir() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
+
+    QString saveError(const QString &target)
+    {
+        try {
+            saveResult(target, realEngine(), picture, result);
+        } catch (const Error &e) {
+            return e.message();
+        }
+        return {};
+    }
+
+    QTemporaryDir dir;
+    QImage picture;
+    TraceResult result;
+};
+
+TEST_F(Saving, SvgIsWrittenByteForByteOverAnExistingFile)
+{
+    writeFile(path("a.svg"), "an older and much longer drawing than the new one");
+    saveResult(path("a.svg"), realEngine(), picture, result);
+    EXPECT_EQ(readFile(path("a.svg")), result.svgData);
+    EXPECT_EQ(filesInDir(), QStringList{"a.svg"});
+}
+
+TEST_F(Saving, SvgzDecompressesToExactlyTheSvg)
+{
+    saveResult(path("Drawing.SvgZ"), realEngine(), picture, result);
+    int members = 0;
+    EXPECT_EQ(gunzip(path("Drawing.SvgZ"), &members), result.svgData);
+    EXPECT_EQ(members, 1);
+    EXPECT_TRUE(readFile(path("Drawing.SvgZ")).startsWith("\x1f\x8b"));
+}
+
+TEST_F(Saving, NewFileGetsTheUsualModeAndAReplacedFileKeepsItsOwn)
+{
+    const mode_t old = umask(022);
+    saveResult(path("new.svg"), realEngine(), picture, result);
+    writeFile(path("kept.pdf"), "old");
+    QFile::setPermissions(path("kept.pdf"), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    saveResult(path("kept.pdf"), realEngine(), picture, result);
+    umask(old);
+    EXPECT_EQ(QFileInfo(path("new.svg")).permissions() & 0x7077,
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(QFileInfo(path("kept.pdf")).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+    EXPECT_TRUE(readFile(path("kept.pdf")).startsWith("%PDF"));
+}
+
+struct EngineFormatCase
+{
+    const char *name;
+    QByteArray start;
+    QByteArray contains;
+};
+
+void PrintTo(const EngineFormatCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class EngineFormats : public Saving, public testing::WithParamInterface<EngineFormatCase>
+{
+};
+
+TEST_P(EngineFormats, StartAsTheirFormatDoes)
+{
+    const QString target = path(QString("out $2 \"x\".") + GetParam().name);
+    saveResult(target, realEngine(), picture, result);
+    const QByteArray content = readFile(target);
+    EXPECT_TRUE(content.startsWith(GetParam().start)) << content.left(60).toStdString();
+    EXPECT_TRUE(content.contains(GetParam().contains)) << content.left(200).toStdString();
+    EXPECT_EQ(filesInDir().size(), 1) << filesInDir().join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, EngineFormats,
+                         testing::Values(EngineFormatCase{"pdf", "%PDF", "%%EOF"},
+                                         EngineFormatCase{"eps", "%!PS-Adobe", "EPSF"},
+                                         EngineFormatCase{"ps", "%!PS-Adobe", "%%EOF"},
+                                         EngineFormatCase{"PGM", "P5\n", "\n32 24 255\n"},
+                                         EngineFormatCase{"xfig", "#FIG", "potrace"},
+                                         EngineFormatCase{"dxf", "999\n", "SECTION"},
+                                         EngineFormatCase{"geojson", "{", "\"FeatureCollection\""},
+                                         EngineFormatCase{"gimppath", "<?xml", "<path"}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(Saving, FailedExportReportsTheEngineAndKeepsTheTarget)
+{
+    for (const QString name : {"picture.png", "no-extension"}) {
+        writeFile(path(name), "precious");
+        const QString message = saveError(path(name));
+        EXPECT_TRUE(message.startsWith("The tracing engine failed with exit status 1: ")) << message.toStdString();
+        EXPECT_EQ(readFile(path(name)), "precious");
+    }
+    EXPECT_EQ(filesInDir().size(), 2) << filesInDir().join(", ").toStdString();
+}
+
+TEST_F(Saving, ExportBeforeAnyTraceIsRefused)
+{
+    result = TraceResult{};
+    EXPECT_TRUE(saveError(path("x.pdf")).contains("no traced drawing"));
+    EXPECT_FALSE(QFile::exists(path("x.pdf")));
+}
+
+TEST_F(Saving, UnwritableTargetsFailAndLeaveNoPartialFile)
+{
+    // Root writes anywhere: a path through a regular file, or a folder at the target's name, stops it.
+    writeFile(path("file"), "x");
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.svg"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir("folder.pdf"));
+    for (const QString &target : {path("file/a.svg"), path("file/a.svgz"), path("file/a.pdf"), path("folder.svg"),
+                                  path("folder.pdf")}) {
+        const QString message = saveError(target);
+        EXPECT_TRUE(message.contains(target)) << message.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(path("folder.svg")).isDir());
+    EXPECT_EQ(filesInDir(), QStringList{"file"});
+}
+
+} // namespace
