@@ -1,12 +1,22 @@
+#include "morvideapplication.h"
 #include "unit1.h"
+#include "unit_about.h"
+#include "unit_conf.h"
 
-#include <QApplication>
+#include <QIcon>
 
 int main(int argc, char *argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationDisplayName(QStringLiteral("Morvide GUI for Potrace"));
-    TForm1 form1;
+    // The name, not the display name: Qt would append a display name to every window's caption.
+    QApplication::setApplicationName(QStringLiteral("Morvide GUI for Potrace"));
+    // Qt 6 scales every window to the screen's resolution by itself.
+    MorvideApplication app(argc, argv);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/about/logo.png")));
+
+    TForm1 form1(QCoreApplication::applicationDirPath(), QCoreApplication::arguments().mid(1));
+    TConfigDlg configDlg;
+    TAboutDlg aboutDlg;
+    form1.setDialogs(&configDlg, &aboutDlg);
     form1.show();
     return app.exec();
 }

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QString>
+
+// The program's modal boxes. Tests put their own in place, so that no test ever waits on a box.
+class MessageBoxes
+{
+public:
+    enum class ErrorChoice { Ignore, Abort };
+
+    virtual ~MessageBoxes() = default;
+
+    // The simple message box: the text and an OK button.
+    virtual void showMessage(const QString &text) = 0;
+    // The error report: OK ignores the error, Abort asks to end the program.
+    virtual ErrorChoice showErrorReport(const QString &title, const QString &text) = 0;
+
+    static MessageBoxes &current();
+    // Puts boxes in place of the real ones; nullptr brings the real ones back. The caller keeps ownership.
+    static void replace(MessageBoxes *boxes);
+};

@@ -1,0 +1,96 @@
+#include "updown.h"
+
+#include "updownposition.h"
+
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace {
+
+QToolButton *arrowButton(Qt::ArrowType arrow, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setArrowType(arrow);
+    button->setAutoRepeat(true);
+    button->setFocusPolicy(Qt::NoFocus);
+    button->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+    return button;
+}
+
+} // namespace
+
+UpDown::UpDown(QWidget *parent)
+    : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *up = arrowButton(Qt::UpArrow, this);
+    auto *down = arrowButton(Qt::DownArrow, this);
+    layout->addWidget(up);
+    layout->addWidget(down);
+    connect(up, &QToolButton::clicked, this, [this] { stepBy(1); });
+    connect(down, &QToolButton::clicked, this, [this] { stepBy(-1); });
+}
+
+void UpDown::setMinimum(int minimum)
+{
+    m_minimum = minimum;
+    m_maximum = std::max(m_maximum, minimum);
+    setPosition(m_position);
+}
+
+void UpDown::setMaximum(int maximum)
+{
+    m_maximum = maximum;
+    m_minimum = std::min(m_minimum, maximum);
+    setPosition(m_position);
+}
+
+void UpDown::setAssociate(QLineEdit *edit)
+{
+    if (m_associate)
+        m_associate->removeEventFilter(this);
+    m_associate = edit;
+    if (!edit)
+        return;
+    edit->installEventFilter(this);
+    setPosition(m_position);
+}
+
+int UpDown::position()
+{
+    if (m_associate) {
+        if (const auto typed = Morvide::upDownPositionFromText(m_associate->text(), m_minimum, m_maximum))
+            setPosition(*typed);
+    }
+    return m_position;
+}
+
+void UpDown::setPosition(int position)
+{
+    m_position = std::clamp(position, m_minimum, m_maximum);
+    if (m_associate)
+        m_associate->setText(QString::number(m_position));
+}
+
+bool UpDown::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_associate && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Up || key == Qt::Key_Down) {
+            stepBy(key == Qt::Key_Up ? 1 : -1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void UpDown::stepBy(int steps)
+{
+    setPosition(position() + steps);
+}

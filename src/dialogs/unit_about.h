@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class TAboutDlg;
+}
+
+// The About box: the program's title, web address, copyright, licence, disclaimer and credits.
+class TAboutDlg : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit TAboutDlg(QWidget *parent = nullptr);
+    ~TAboutDlg() override;
+
+private:
+    std::unique_ptr<Ui::TAboutDlg> ui;
+};

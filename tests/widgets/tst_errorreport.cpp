@@ -1,0 +1,131 @@
+#include "morvideapplication.h"
+#include "recordingboxes.h"
+
+#include "error.h"
+
+#include <QWidget>
+#include <QtTest>
+
+#include <stdexcept>
+
+namespace {
+
+enum class Thrown { MorvideError, StandardError, Other };
+
+// Throws from its mouse handler, as a failing toolbar handler would.
+class FailingWidget : public QWidget
+{
+public:
+    explicit FailingWidget(Thrown thrown)
+        : thrown(thrown)
+    { }
+
+protected:
+    void mousePressEvent(QMouseEvent *) override
+    {
+        switch (thrown) {
+        case Thrown::MorvideError:
+            throw Morvide::Error(QStringLiteral("Could not read the picture"));
+        case Thrown::StandardError:
+            throw std::runtime_error("Disk full.");
+        case Thrown::Other:
+            throw 7;
+        }
+    }
+
+private:
+    Thrown thrown;
+};
+
+// Records the request to end the program instead of ending the test.
+class TestApplication : public MorvideApplication
+{
+public:
+    using MorvideApplication::MorvideApplication;
+    int abortRequests = 0;
+
+protected:
+    void abortProgram() override { ++abortRequests; }
+};
+
+} // namespace
+
+class TestErrorReport : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit TestErrorReport(TestApplication &app)
+        : app(app)
+    { }
+
+private slots:
+    void text_data()
+    {
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("text");
+        const QString choices
+            = QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
+        QTest::newRow("full stop added") << "Could not read the picture"
+                                         << "Could not read the picture." + choices;
+        QTest::newRow("full stop kept") << "Disk full."
+                                        << "Disk full." + choices;
+    }
+
+    void text()
+    {
+        QFETCH(QString, message);
+        QFETCH(QString, text);
+        QCOMPARE(Morvide::errorReportText(message), text);
+    }
+
+    void escapedErrorIsReported_data()
+    {
+        QTest::addColumn<Thrown>("thrown");
+        QTest::addColumn<MessageBoxes::ErrorChoice>("answer");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("program error, OK")
+            << Thrown::MorvideError << MessageBoxes::ErrorChoice::Ignore << "Could not read the picture";
+        QTest::newRow("program error, Abort")
+            << Thrown::MorvideError << MessageBoxes::ErrorChoice::Abort << "Could not read the picture";
+        QTest::newRow("library error, OK")
+            << Thrown::StandardError << MessageBoxes::ErrorChoice::Ignore << "Disk full.";
+        QTest::newRow("not an error object, Abort")
+            << Thrown::Other << MessageBoxes::ErrorChoice::Abort << "Unknown error";
+    }
+
+    void escapedErrorIsReported()
+    {
+        QFETCH(Thrown, thrown);
+        QFETCH(MessageBoxes::ErrorChoice, answer);
+        QFETCH(QString, message);
+        RecordingBoxes boxes;
+        boxes.answer = answer;
+        app.abortRequests = 0;
+        FailingWidget widget(thrown);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+
+        QTest::mouseClick(&widget, Qt::LeftButton);
+        QCOMPARE(boxes.errorTitles, QStringList { QStringLiteral("Morvide GUI for Potrace") });
+        QCOMPARE(boxes.errorTexts, QStringList { Morvide::errorReportText(message) });
+        QCOMPARE(app.abortRequests, answer == MessageBoxes::ErrorChoice::Abort ? 1 : 0);
+
+        // OK goes back to the loop: the window keeps handling events, and the next failure is reported too.
+        QTest::mouseClick(&widget, Qt::LeftButton);
+        QCOMPARE(boxes.errorTexts.size(), 2);
+    }
+
+private:
+    TestApplication &app;
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication::setApplicationName(QStringLiteral("Morvide GUI for Potrace"));
+    TestApplication app(argc, argv);
+    TestErrorReport test(app);
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_errorreport.moc"
