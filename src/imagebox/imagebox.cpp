@@ -28,17 +28,12 @@ int half(int value)
     return value / 2;
 }
 
-// A bar scrolls through the picture rows or columns that do not fit; with none left over it rests at 0.
+// A bar scrolls through the picture rows or columns that do not fit; with none left over it rests at 0, where
+// the bar clamps its position itself.
 void setExcess(QScrollBar *bar, int excess)
 {
-    if (excess > 0) {
-        bar->setMaximum(excess);
-        bar->setEnabled(true);
-    } else {
-        bar->setMaximum(0);
-        bar->setValue(0);
-        bar->setEnabled(false);
-    }
+    bar->setMaximum(std::max(0, excess));
+    bar->setEnabled(excess > 0);
 }
 
 QScrollBar *makeBar(Qt::Orientation orientation, QWidget *box)
