@@ -12,8 +12,8 @@ qsizetype extensionStart(const QString &fileName)
         if (c == u'/' || c == u'\\' || c == u':')
             return -1;
         if (c == u'.') {
-            const bool startsComponent = i == 0 || fileName[i - 1] == u'/' || fileName[i - 1] == u'\\'
-                || fileName[i - 1] == u':';
+            const bool startsComponent
+                = i == 0 || fileName[i - 1] == u'/' || fileName[i - 1] == u'\\' || fileName[i - 1] == u':';
             return startsComponent ? -1 : i;
         }
     }

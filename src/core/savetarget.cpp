@@ -30,10 +30,9 @@ SaveTarget::SaveTarget(const QString &target)
 {
     const QFileInfo existing(target);
     // A new file's mode: the process umask applies to 0666, as for any file a program creates.
-    const QFile::Permissions mode = existing.isFile()
-        ? existing.permissions()
-        : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther
-            | QFile::WriteOther;
+    const QFile::Permissions mode = existing.isFile() ? existing.permissions()
+                                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup
+            | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther;
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         m_file.setFileName(partialName(target));
         // NewOnly is O_CREAT | O_EXCL: never an existing file, never through a link.
@@ -70,8 +69,8 @@ void SaveTarget::commit()
     std::error_code error;
     std::filesystem::rename(nativePath(m_file.fileName()), nativePath(m_target), error);
     if (error)
-        throw Error(QStringLiteral("Unable to write file \"%1\": %2")
-                        .arg(m_target, QString::fromLocal8Bit(error.message())));
+        throw Error(
+            QStringLiteral("Unable to write file \"%1\": %2").arg(m_target, QString::fromLocal8Bit(error.message())));
     m_committed = true;
 }
 

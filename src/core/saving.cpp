@@ -35,8 +35,8 @@ void writeGzip(SaveTarget &out, const QByteArray &data)
     const bool written = data.isEmpty() || ::gzwrite(gz, data.constData(), unsigned(data.size())) == data.size();
     const bool closed = ::gzclose(gz) == Z_OK;
     if (!written || !closed)
-        throw Error(QStringLiteral("Unable to write file \"%1\": the compressed data could not be written")
-                        .arg(out.target()));
+        throw Error(
+            QStringLiteral("Unable to write file \"%1\": the compressed data could not be written").arg(out.target()));
 }
 
 } // namespace
@@ -82,8 +82,8 @@ void writeSvgz(const QString &target, const QByteArray &svg)
     out.commit();
 }
 
-void exportWithEngine(const QString &target, const QString &enginePath, const QImage &source,
-                      const TraceResult &result, const std::atomic<bool> *cancel)
+void exportWithEngine(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
+    const std::atomic<bool> *cancel)
 {
     if (result.engineArgs.isEmpty())
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
@@ -98,7 +98,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
 }
 
 void saveResult(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
-                const std::atomic<bool> *cancel)
+    const std::atomic<bool> *cancel)
 {
     switch (saveFormatFor(target)) {
     case SaveFormat::Svg:

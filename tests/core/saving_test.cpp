@@ -69,17 +69,15 @@ TEST_P(FileNames, ExtensionAndQuickSaveTarget)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, FileNames,
-                         testing::Values(NameCase{"C:\\img\\photo.PNG", ".PNG", "C:\\img\\photo.svg"},
-                                         NameCase{"C:\\img\\a.b.png", ".png", "C:\\img\\a.b.svg"},
-                                         NameCase{"C:\\img.old\\scan", "", "C:\\img.old\\scan.svg"},
-                                         NameCase{"/home/me/img.old/scan", "", "/home/me/img.old/scan.svg"},
-                                         NameCase{"/home/me/photo.PNG", ".PNG", "/home/me/photo.svg"},
-                                         NameCase{"/home/me/.hidden", "", "/home/me/.hidden.svg"},
-                                         NameCase{"/home/me/.hidden.png", ".png", "/home/me/.hidden.svg"},
-                                         NameCase{"C:photo.jpg", ".jpg", "C:photo.svg"},
-                                         NameCase{"D:.x", "", "D:.x.svg"},
-                                         NameCase{"relative/a $2.gif", ".gif", "relative/a $2.svg"},
-                                         NameCase{"", "", ".svg"}));
+    testing::Values(NameCase { "C:\\img\\photo.PNG", ".PNG", "C:\\img\\photo.svg" },
+        NameCase { "C:\\img\\a.b.png", ".png", "C:\\img\\a.b.svg" },
+        NameCase { "C:\\img.old\\scan", "", "C:\\img.old\\scan.svg" },
+        NameCase { "/home/me/img.old/scan", "", "/home/me/img.old/scan.svg" },
+        NameCase { "/home/me/photo.PNG", ".PNG", "/home/me/photo.svg" },
+        NameCase { "/home/me/.hidden", "", "/home/me/.hidden.svg" },
+        NameCase { "/home/me/.hidden.png", ".png", "/home/me/.hidden.svg" },
+        NameCase { "C:photo.jpg", ".jpg", "C:photo.svg" }, NameCase { "D:.x", "", "D:.x.svg" },
+        NameCase { "relative/a $2.gif", ".gif", "relative/a $2.svg" }, NameCase { "", "", ".svg" }));
 
 struct FormatCase
 {
@@ -104,21 +102,21 @@ TEST_P(SaveFormats, FollowTheLowerCasedExtension)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, SaveFormats,
-                         testing::Values(FormatCase{"/d/Drawing.SVG", SaveFormat::Svg, "svg"},
-                                         FormatCase{"/d/Drawing.SvgZ", SaveFormat::Svgz, "svgz"},
-                                         FormatCase{"/d/plan.PDF", SaveFormat::Engine, "pdf"},
-                                         FormatCase{"/d/x.gimppath", SaveFormat::Engine, "gimppath"},
-                                         FormatCase{"/d/photo.png", SaveFormat::Engine, "png"},
-                                         FormatCase{"/d/noextension", SaveFormat::Engine, ""},
-                                         FormatCase{"/d/x.svg.bak", SaveFormat::Engine, "bak"},
-                                         FormatCase{"/d/x." + QString(150, u'Q'), SaveFormat::Engine, QString(99, u'q')}));
+    testing::Values(FormatCase { "/d/Drawing.SVG", SaveFormat::Svg, "svg" },
+        FormatCase { "/d/Drawing.SvgZ", SaveFormat::Svgz, "svgz" },
+        FormatCase { "/d/plan.PDF", SaveFormat::Engine, "pdf" },
+        FormatCase { "/d/x.gimppath", SaveFormat::Engine, "gimppath" },
+        FormatCase { "/d/photo.png", SaveFormat::Engine, "png" },
+        FormatCase { "/d/noextension", SaveFormat::Engine, "" },
+        FormatCase { "/d/x.svg.bak", SaveFormat::Engine, "bak" },
+        FormatCase { "/d/x." + QString(150, u'Q'), SaveFormat::Engine, QString(99, u'q') }));
 
 TEST(ExportArgumentTemplate, LeavesOutTheWidthForBackendsThatCountInPixels)
 {
     const QString args = engineArgumentTemplate(3, 1);
-    for (const char *backend : {"pgm", "gimppath", "dxf", "geojson"})
+    for (const char *backend : { "pgm", "gimppath", "dxf", "geojson" })
         EXPECT_EQ(exportArgumentTemplate(args, backend), "-t 3 -a 1 -b $3 -o \"$1\" \"$2\" ") << backend;
-    for (const char *backend : {"pdf", "eps", "ps", "xfig", "svg"})
+    for (const char *backend : { "pdf", "eps", "ps", "xfig", "svg" })
         EXPECT_EQ(exportArgumentTemplate(args, backend), args) << backend;
 }
 
@@ -158,7 +156,7 @@ TEST_F(Saving, SvgIsWrittenByteForByteOverAnExistingFile)
     writeFile(path("a.svg"), "an older and much longer drawing than the new one");
     saveResult(path("a.svg"), realEngine(), picture, result);
     EXPECT_EQ(readFile(path("a.svg")), result.svgData);
-    EXPECT_EQ(filesInDir(), QStringList{"a.svg"});
+    EXPECT_EQ(filesInDir(), QStringList { "a.svg" });
 }
 
 TEST_F(Saving, SvgzDecompressesToExactlyTheSvg)
@@ -179,8 +177,9 @@ TEST_F(Saving, NewFileGetsTheUsualModeAndAReplacedFileKeepsItsOwn)
     saveResult(path("kept.pdf"), realEngine(), picture, result);
     umask(old);
     EXPECT_EQ(QFileInfo(path("new.svg")).permissions() & 0x7077,
-              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-    EXPECT_EQ(QFileInfo(path("kept.pdf")).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
+        QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    EXPECT_EQ(
+        QFileInfo(path("kept.pdf")).permissions() & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
     EXPECT_TRUE(readFile(path("kept.pdf")).startsWith("%PDF"));
 }
 
@@ -211,19 +210,16 @@ TEST_P(EngineFormats, StartAsTheirFormatDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, EngineFormats,
-                         testing::Values(EngineFormatCase{"pdf", "%PDF", "%%EOF"},
-                                         EngineFormatCase{"eps", "%!PS-Adobe", "EPSF"},
-                                         EngineFormatCase{"ps", "%!PS-Adobe", "%%EOF"},
-                                         EngineFormatCase{"PGM", "P5\n", "\n32 24 255\n"},
-                                         EngineFormatCase{"xfig", "#FIG", "potrace"},
-                                         EngineFormatCase{"dxf", "999\n", "SECTION"},
-                                         EngineFormatCase{"geojson", "{", "\"FeatureCollection\""},
-                                         EngineFormatCase{"gimppath", "<?xml", "<path"}),
-                         [](const auto &info) { return std::string(info.param.name); });
+    testing::Values(EngineFormatCase { "pdf", "%PDF", "%%EOF" }, EngineFormatCase { "eps", "%!PS-Adobe", "EPSF" },
+        EngineFormatCase { "ps", "%!PS-Adobe", "%%EOF" }, EngineFormatCase { "PGM", "P5\n", "\n32 24 255\n" },
+        EngineFormatCase { "xfig", "#FIG", "potrace" }, EngineFormatCase { "dxf", "999\n", "SECTION" },
+        EngineFormatCase { "geojson", "{", "\"FeatureCollection\"" },
+        EngineFormatCase { "gimppath", "<?xml", "<path" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Saving, FailedExportReportsTheEngineAndKeepsTheTarget)
 {
-    for (const QString name : {"picture.png", "no-extension"}) {
+    for (const QString name : { "picture.png", "no-extension" }) {
         writeFile(path(name), "precious");
         const QString message = saveError(path(name));
         EXPECT_TRUE(message.startsWith("The tracing engine failed with exit status 1: ")) << message.toStdString();
@@ -234,7 +230,7 @@ TEST_F(Saving, FailedExportReportsTheEngineAndKeepsTheTarget)
 
 TEST_F(Saving, ExportBeforeAnyTraceIsRefused)
 {
-    result = TraceResult{};
+    result = TraceResult {};
     EXPECT_TRUE(saveError(path("x.pdf")).contains("no traced drawing"));
     EXPECT_FALSE(QFile::exists(path("x.pdf")));
 }
@@ -245,13 +241,13 @@ TEST_F(Saving, UnwritableTargetsFailAndLeaveNoPartialFile)
     writeFile(path("file"), "x");
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.svg"));
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder.pdf"));
-    for (const QString &target : {path("file/a.svg"), path("file/a.svgz"), path("file/a.pdf"), path("folder.svg"),
-                                  path("folder.pdf")}) {
+    for (const QString &target :
+        { path("file/a.svg"), path("file/a.svgz"), path("file/a.pdf"), path("folder.svg"), path("folder.pdf") }) {
         const QString message = saveError(target);
         EXPECT_TRUE(message.contains(target)) << message.toStdString();
     }
     EXPECT_TRUE(QFileInfo(path("folder.svg")).isDir());
-    EXPECT_EQ(filesInDir(), QStringList{"file"});
+    EXPECT_EQ(filesInDir(), QStringList { "file" });
 }
 
 } // namespace

@@ -1,0 +1,74 @@
+#include "error.h"
+#include "sourceimage.h"
+#include "testsupport.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace Morvide;
+
+namespace {
+
+QString loadError(const QString &fileName)
+{
+    try {
+        loadSourceImage(fileName);
+    } catch (const Error &e) {
+        return e.message();
+    }
+    return {};
+}
+
+TEST(SourceImage, IsRecognisedByItsContent)
+{
+    const QImage image = loadSourceImage(fixture("png-named.jpg"));
+    EXPECT_EQ(image.format(), QImage::Format_RGB888);
+    EXPECT_EQ(image.size(), QSize(4, 2));
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(3, 1), qRgb(0, 0, 255));
+}
+
+TEST(SourceImage, TransparencyIsLaidOverWhite)
+{
+    const QImage image = loadSourceImage(fixture("transparent.png"));
+    EXPECT_EQ(image.format(), QImage::Format_RGB888);
+    EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
+    const QRgb half = image.pixel(1, 0);
+    EXPECT_NEAR(qRed(half), 127, 1);
+    EXPECT_EQ(qRed(half), qGreen(half));
+    EXPECT_EQ(qRed(half), qBlue(half));
+}
+
+struct BadFile
+{
+    const char *name;
+    QString path;
+    QString reason;
+};
+
+void PrintTo(const BadFile &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class BadSourceFiles : public testing::TestWithParam<BadFile>
+{
+};
+
+TEST_P(BadSourceFiles, AreRefusedNamingTheFileAndTheReason)
+{
+    const QString message = loadError(GetParam().path);
+    EXPECT_TRUE(message.startsWith('"' + GetParam().path + "\": ")) << message.toStdString();
+    EXPECT_TRUE(message.contains(GetParam().reason)) << message.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadSourceFiles,
+    testing::Values(BadFile { "text", fixture("text-named.png"), "not an image" },
+        BadFile { "empty", fixture("empty.png"), "not an image" },
+        BadFile { "missing", fixture("no-such-file.png"), "no such file" },
+        BadFile { "folder", fixture(""), "not a file" },
+        BadFile { "absurd", fixture("absurd-size.png"), "too large (60000 x 60000 pixels)" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace
