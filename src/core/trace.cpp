@@ -31,19 +31,24 @@ QByteArray readWhole(const QString &path)
 
 } // namespace
 
+TraceResult planTrace(QSize sourceSize, const TraceSettings &settings)
+{
+    TraceResult plan;
+    const QSize size = traceSize(sourceSize, settings.smoothing);
+    plan.traceWidth = size.width();
+    plan.traceHeight = size.height();
+    plan.engineArgs = engineArgumentTemplate(settings.cleanNoise, settings.simplify);
+    return plan;
+}
+
 TraceResult trace(
     const QString &enginePath, const QImage &source, const TraceSettings &settings, const std::atomic<bool> *cancel)
 {
     if (source.isNull())
         throw Error(QStringLiteral("There is no picture to trace"));
 
-    TraceResult result;
-    const QSize size = traceSize(source.size(), settings.smoothing);
-    result.traceWidth = size.width();
-    result.traceHeight = size.height();
-    result.engineArgs = engineArgumentTemplate(settings.cleanNoise, settings.simplify);
-
-    const TemporaryFile bitmap = writeEngineInput(source, size);
+    TraceResult result = planTrace(source.size(), settings);
+    const TemporaryFile bitmap = writeEngineInput(source, { result.traceWidth, result.traceHeight });
     stopIfCancelled(cancel);
     TemporaryFile svg(QStringLiteral("svg"));
     svg.close(); // the engine writes it by its path

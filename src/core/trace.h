@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <atomic>
@@ -22,6 +23,9 @@ struct TraceResult
     int traceHeight = 0;
     QString engineArgs; // the argument template, placeholders unfilled, for exports with other backends
 };
+
+// A run's trace size and argument template, known before anything runs; svgData left empty.
+TraceResult planTrace(QSize sourceSize, const TraceSettings &settings);
 
 // One whole trace, blocking: the picture resampled to the trace size and written as a temporary BMP, the engine
 // run on it with the "svg" backend into a temporary SVG, that SVG read back. Both temporary files are gone when

@@ -1,5 +1,6 @@
 #include "tracejob.h"
 
+#include "error.h"
 #include "svgpreview.h"
 
 namespace Morvide {
@@ -17,7 +18,7 @@ void TraceJob::start(const QImage &source, const TraceSettings &settings)
     m_job.cancel(); // the worker reads the fields below
     m_source = source;
     m_settings = settings;
-    m_result = {};
+    m_result = planTrace(source.size(), settings);
     m_preview = {};
     m_job.start();
 }
@@ -39,7 +40,10 @@ void TraceJob::rethrowError() const
 
 void TraceJob::run(const std::atomic<bool> &cancel)
 {
-    m_result = trace(m_enginePath, m_source, m_settings, &cancel);
+    // Only the fields below are written here, so the window may read the plan while the job runs.
+    m_result.svgData = trace(m_enginePath, m_source, m_settings, &cancel).svgData;
+    if (cancel)
+        throw Cancelled();
     m_preview = renderSvgPreview(m_result.svgData);
 }
 

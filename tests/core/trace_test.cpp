@@ -151,6 +151,21 @@ TEST_F(Trace, JobKeepsTheSvgWhenItsPreviewFails)
     EXPECT_TRUE(folderEmpty());
 }
 
+TEST_F(Trace, FailedJobStillTellsTheRunsSizeAndTemplate)
+{
+    qputenv("FAKE_ENGINE_EXIT", "1");
+    TraceJob job(fakeEngine());
+    QSignalSpy finished(&job, &TraceJob::finished);
+    job.start(rectangle, TraceSettings { 5, 2, 50 });
+    ASSERT_TRUE(finished.wait(20000));
+    EXPECT_THROW(job.rethrowError(), Error);
+    EXPECT_EQ(job.result().traceWidth, 66);
+    EXPECT_EQ(job.result().traceHeight, 62);
+    EXPECT_EQ(job.result().engineArgs, engineArgumentTemplate(5, 2));
+    EXPECT_TRUE(job.result().svgData.isEmpty());
+    EXPECT_TRUE(folderEmpty());
+}
+
 TEST_F(Trace, CancelledJobStopsQuietlyAndLeavesNoFiles)
 {
     qputenv("FAKE_ENGINE_SLEEP", "30");
