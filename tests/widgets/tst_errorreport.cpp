@@ -3,9 +3,12 @@
 
 #include "error.h"
 
+#include <QProcess>
 #include <QWidget>
 #include <QtTest>
 
+#include <cstdio>
+#include <cstdlib>
 #include <stdexcept>
 
 namespace {
@@ -116,13 +119,44 @@ private slots:
         QCOMPARE(boxes.errorTexts.size(), 2);
     }
 
+    // The real application object, not the test's: Abort must end the process there and then.
+    void abortEndsTheProgram()
+    {
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("MORVIDE_ABORTING_CHILD"), QStringLiteral("1"));
+        child.setProcessEnvironment(environment);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished());
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), EXIT_FAILURE);
+        QVERIFY(!child.readAllStandardOutput().contains("went on"));
+    }
+
 private:
     TestApplication &app;
 };
 
+// Answers Abort to an error in a real application object; it must never reach its last line.
+int runAbortingChild(int argc, char *argv[])
+{
+    MorvideApplication app(argc, argv);
+    RecordingBoxes boxes;
+    boxes.answer = MessageBoxes::ErrorChoice::Abort;
+    FailingWidget widget(Thrown::MorvideError);
+    widget.show();
+    if (!QTest::qWaitForWindowExposed(&widget))
+        return 2;
+    QTest::mouseClick(&widget, Qt::LeftButton);
+    std::fputs("went on\n", stdout);
+    return 0;
+}
+
 int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("Morvide GUI for Potrace"));
+    if (qEnvironmentVariableIsSet("MORVIDE_ABORTING_CHILD"))
+        return runAbortingChild(argc, argv);
     TestApplication app(argc, argv);
     TestErrorReport test(app);
     return QTest::qExec(&test, argc, argv);
