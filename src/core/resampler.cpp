@@ -40,17 +40,20 @@ struct AxisFilter
     std::vector<Weight> weights;
     int maxCount = 1;
 
-    // Takes weights that sum to 1; what rounding leaves over goes to the largest one.
+    // Takes weights that sum to 1. Rounding their running sum, not each weight, keeps the rounding errors from
+    // adding up over a long run of small weights, and makes the last running sum exactly one.
     void add(int first, const std::vector<double> &pixelWeights)
     {
-        const int index = int(weights.size());
-        pixels.push_back({ first, int(pixelWeights.size()), index });
-        int sum = 0;
-        for (double weight : pixelWeights) {
-            weights.push_back(Weight(std::lround(weight * (1 << WeightBits))));
-            sum += weights.back();
+        pixels.push_back({ first, int(pixelWeights.size()), int(weights.size()) });
+        double runningSum = 0;
+        int previous = 0;
+        for (size_t t = 0; t < pixelWeights.size(); ++t) {
+            runningSum += pixelWeights[t];
+            const int upTo
+                = t + 1 == pixelWeights.size() ? 1 << WeightBits : int(std::lround(runningSum * (1 << WeightBits)));
+            weights.push_back(Weight(upTo - previous));
+            previous = upTo;
         }
-        *std::max_element(weights.begin() + index, weights.end()) += Weight((1 << WeightBits) - sum);
         maxCount = std::max(maxCount, int(pixelWeights.size()));
     }
 };

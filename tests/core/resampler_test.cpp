@@ -99,6 +99,17 @@ TEST(Resampler, ShrinkingByAThirdWeighsPartlyCoveredPixelsByTheirArea)
     EXPECT_EQ(channel(result, 1, 0, 0), 50);
 }
 
+TEST(Resampler, ShrinkingFarStillAveragesEverySourcePixel)
+{
+    // Each new pixel averages 10,000 columns of alternating black and white.
+    std::vector<int> values(30000);
+    for (size_t i = 0; i < values.size(); ++i)
+        values[i] = i % 2 ? 255 : 0;
+    const QImage result = resample(stripes(values, Qt::Horizontal, 2), { 3, 1 });
+    for (int x = 0; x < 3; ++x)
+        EXPECT_NEAR(channel(result, x, 0, 0), 127.5, 1) << x;
+}
+
 TEST(Resampler, GrowingEasesWithTheHalfCosine)
 {
     // Centres at -0.375, -0.125 (clamped), 0.125, 0.375, 0.625, 0.875, then past the last pixel (clamped).
