@@ -32,27 +32,26 @@ QImage loadSourceImage(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
-        throw Error(QStringLiteral("\"%1\": no such file").arg(fileName));
+        throw Error(QStringLiteral("no such file"));
     if (!info.isFile())
-        throw Error(QStringLiteral("\"%1\": not a file").arg(fileName));
+        throw Error(QStringLiteral("not a file"));
 
     QImageReader reader(fileName);
     reader.setDecideFormatFromContent(true);
     reader.setAllocationLimit(AllocationLimitMegabytes);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MaxPixels)
-        throw Error(
-            QStringLiteral("\"%1\": too large (%2 x %3 pixels)").arg(fileName).arg(size.width()).arg(size.height()));
+        throw Error(QStringLiteral("too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
     const QImage image = reader.read();
     if (image.isNull()) {
         const QString reason = reader.error() == QImageReader::UnsupportedFormatError
             ? QStringLiteral("not an image that can be read")
-            : reader.errorString();
-        throw Error(QStringLiteral("\"%1\": %2").arg(fileName, reason));
+            : reader.errorString().toLower();
+        throw Error(reason);
     }
     const QImage opaque = overWhite(image);
     if (opaque.isNull())
-        throw Error(QStringLiteral("\"%1\": too large to hold in memory").arg(fileName));
+        throw Error(QStringLiteral("too large to hold in memory"));
     return opaque;
 }
 

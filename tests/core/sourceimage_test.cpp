@@ -56,16 +56,15 @@ class BadSourceFiles : public testing::TestWithParam<BadFile>
 {
 };
 
-TEST_P(BadSourceFiles, AreRefusedNamingTheFileAndTheReason)
+TEST_P(BadSourceFiles, AreRefusedWithTheReason)
 {
     const QString message = loadError(GetParam().path);
-    EXPECT_TRUE(message.startsWith('"' + GetParam().path + "\": ")) << message.toStdString();
-    EXPECT_TRUE(message.contains(GetParam().reason)) << message.toStdString();
+    EXPECT_EQ(message, GetParam().reason);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BadSourceFiles,
-    testing::Values(BadFile { "text", fixture("text-named.png"), "not an image" },
-        BadFile { "empty", fixture("empty.png"), "not an image" },
+    testing::Values(BadFile { "text", fixture("text-named.png"), "not an image that can be read" },
+        BadFile { "empty", fixture("empty.png"), "not an image that can be read" },
         BadFile { "missing", fixture("no-such-file.png"), "no such file" },
         BadFile { "folder", fixture(""), "not a file" },
         BadFile { "absurd", fixture("absurd-size.png"), "too large (60000 x 60000 pixels)" }),
