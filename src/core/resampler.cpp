@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <numbers>
 #include <thread>
+#include <type_traits>
 #include <vector>
 
 namespace Morvide {

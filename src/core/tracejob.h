@@ -40,7 +40,7 @@ private:
     TraceSettings m_settings;
     TraceResult m_result;
     QImage m_preview;
-    BackgroundJob m_job;
+    BackgroundJob m_job; // last, so that it is destroyed first: the worker stops before the fields it uses go
 };
 
 } // namespace Morvide
