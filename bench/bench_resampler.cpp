@@ -26,14 +26,14 @@ void resampler(benchmark::State &state)
     for (auto _ : state)
         benchmark::DoNotOptimize(Morvide::resample(scan(), TargetSize, int(state.range(0))));
 }
-BENCHMARK(resampler)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(resampler)->ArgName("threads")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 void qtSmoothScale(benchmark::State &state)
 {
     for (auto _ : state)
         benchmark::DoNotOptimize(scan().scaled(TargetSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
-BENCHMARK(qtSmoothScale)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(qtSmoothScale)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 
 // Keeps each benchmark's mean time, for the ratio printed at the end.
 class RatioReporter : public benchmark::ConsoleReporter
@@ -44,6 +44,13 @@ public:
         for (const Run &run : runs)
             times[run.benchmark_name()] = run.GetAdjustedRealTime();
         ConsoleReporter::ReportRuns(runs);
+    }
+
+    // The mean real time of the benchmark whose name starts so.
+    double time(const std::string &prefix) const
+    {
+        const auto found = times.lower_bound(prefix);
+        return found != times.end() && found->first.starts_with(prefix) ? found->second : 0;
     }
 
     std::map<std::string, double> times;
@@ -58,8 +65,8 @@ int main(int argc, char *argv[])
     std::printf("%d x %d to %d x %d\n", scan().width(), scan().height(), TargetSize.width(), TargetSize.height());
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["resampler/threads:0/real_time"];
-    const double qt = reporter.times["qtSmoothScale/real_time"];
+    const double ours = reporter.time("resampler/threads:0/");
+    const double qt = reporter.time("qtSmoothScale/");
     if (ours > 0 && qt > 0)
         std::printf("resampler / QImage::scaled(SmoothTransformation): %.2f (aim: at most 1.0)\n", ours / qt);
     benchmark::Shutdown();

@@ -76,6 +76,13 @@ public:
         ConsoleReporter::ReportRuns(runs);
     }
 
+    // The mean real time of the benchmark whose name starts so.
+    double time(const std::string &prefix) const
+    {
+        const auto found = times.lower_bound(prefix);
+        return found != times.end() && found->first.starts_with(prefix) ? found->second : 0;
+    }
+
     std::map<std::string, double> times;
 };
 
@@ -87,8 +94,8 @@ int main(int argc, char *argv[])
     benchmark::Initialize(&argc, argv);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.times["wholeTrace/iterations:3/real_time"];
-    const double alone = reporter.times["engineAndRsvgConvert/iterations:3/real_time"];
+    const double ours = reporter.time("wholeTrace/");
+    const double alone = reporter.time("engineAndRsvgConvert/");
     if (ours > 0 && alone > 0)
         std::printf("whole trace / (engine + rsvg-convert): %.2f (aim: at most 1.25)\n", ours / alone);
     benchmark::Shutdown();
