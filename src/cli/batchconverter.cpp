@@ -1,0 +1,117 @@
+#include "batchconverter.h"
+
+#include "error.h"
+#include "progressbar.h"
+#include "saving.h"
+#include "sourceimage.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <chrono>
+#include <condition_variable>
+#include <thread>
+#include <vector>
+
+namespace Morvide {
+
+namespace {
+
+bool sameFile(const QString &a, const QString &b)
+{
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+} // namespace
+
+BatchConverter::BatchConverter(QString enginePath, BatchOptions options, ProgressBar &progress)
+    : m_enginePath(std::move(enginePath))
+    , m_options(std::move(options))
+    , m_progress(progress)
+{ }
+
+void BatchConverter::reportFailure(const QString &input, const QString &reason)
+{
+    ++m_failed;
+    m_progress.message(QStringLiteral("morvide-trace: %1: %2").arg(input, reason));
+}
+
+QString BatchConverter::conflict(qsizetype index, const QStringList &targets) const
+{
+    const QString &target = targets[index];
+    for (const QString &input : m_options.inputs) {
+        if (input == target || sameFile(input, target))
+            return QStringLiteral("the result \"%1\" would replace a source image").arg(target);
+    }
+    for (qsizetype earlier = 0; earlier < index; ++earlier) {
+        if (targets[earlier] == target || sameFile(targets[earlier], target))
+            return QStringLiteral("the result \"%1\" is also the result of %2").arg(target, m_options.inputs[earlier]);
+    }
+    return {};
+}
+
+void BatchConverter::convert(const QString &input, const QString &target) const
+{
+    const QImage picture = loadSourceImage(input);
+    const TraceResult result = trace(m_enginePath, picture, m_options.settings);
+    saveResult(target, m_enginePath, picture, result);
+}
+
+void BatchConverter::work(const QStringList &targets)
+{
+    for (qsizetype i; (i = m_next++) < m_options.inputs.size();) {
+        const QString &input = m_options.inputs[i];
+        try {
+            const QString reason = conflict(i, targets);
+            if (!reason.isEmpty())
+                throw Error(reason);
+            convert(input, targets[i]);
+        } catch (const Error &e) {
+            reportFailure(input, e.message());
+        } catch (const std::bad_alloc &) {
+            reportFailure(input, QStringLiteral("not enough memory"));
+        }
+        m_progress.fileDone();
+    }
+}
+
+int BatchConverter::run()
+{
+    if (!m_options.outputFolder.isEmpty() && !QDir().mkpath(m_options.outputFolder)) {
+        m_progress.message(
+            QStringLiteral("morvide-trace: cannot create the folder \"%1\"").arg(m_options.outputFolder));
+        return int(m_options.inputs.size());
+    }
+    QStringList targets;
+    for (const QString &input : m_options.inputs)
+        targets << m_options.targetFor(input);
+
+    std::mutex mutex;
+    std::condition_variable allDone;
+    bool done = false;
+    // Keeps the elapsed time and the estimate moving while long conversions run.
+    std::thread ticker([&] {
+        std::unique_lock lock(mutex);
+        while (!allDone.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; }))
+            m_progress.redraw();
+    });
+
+    std::vector<std::thread> workers;
+    const int count = std::min<qsizetype>(m_options.jobs, m_options.inputs.size());
+    for (int i = 0; i < count; ++i)
+        workers.emplace_back([&] { work(targets); });
+    for (std::thread &worker : workers)
+        worker.join();
+
+    {
+        std::lock_guard lock(mutex);
+        done = true;
+    }
+    allDone.notify_one();
+    ticker.join();
+    m_progress.finish();
+    return m_failed;
+}
+
+} // namespace Morvide

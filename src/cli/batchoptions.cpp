@@ -1,0 +1,163 @@
+#include "batchoptions.h"
+
+#include "filenames.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QThread>
+
+namespace Morvide {
+
+namespace {
+
+struct Range
+{
+    int minimum;
+    int maximum;
+};
+
+int wholeNumber(const QString &option, const QString &text, Range range)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    if (!ok || value < range.minimum || value > range.maximum)
+        throw UsageError(QStringLiteral("%1 takes a whole number from %2 to %3, not \"%4\"")
+                             .arg(option)
+                             .arg(range.minimum)
+                             .arg(range.maximum)
+                             .arg(text));
+    return value;
+}
+
+QString normalisedFormat(const QString &text)
+{
+    QString format = asciiLower(text.trimmed());
+    if (format.startsWith(u'.'))
+        format.remove(0, 1);
+    if (!batchFormats().contains(format))
+        throw UsageError(
+            QStringLiteral("unknown format \"%1\"; choose one of: %2").arg(text, batchFormats().join(", ")));
+    return format;
+}
+
+// Options that take a value; the value is either the next argument or follows "=".
+const QStringList ValueOptions = { "--clean-noise", "--simplify", "--smoothing", "-f", "--format", "-o", "-d", "-j" };
+
+} // namespace
+
+const QStringList &batchFormats()
+{
+    static const QStringList formats
+        = { "svg", "svgz", "pdf", "eps", "ps", "dxf", "geojson", "gimppath", "xfig", "pgm" };
+    return formats;
+}
+
+QString BatchOptions::targetFor(const QString &input) const
+{
+    if (!outputFile.isEmpty())
+        return outputFile;
+    const QString extension = u'.' + format;
+    if (!outputFolder.isEmpty())
+        return QDir(outputFolder).filePath(changeFileExtension(QFileInfo(input).fileName(), extension));
+    return changeFileExtension(input, extension);
+}
+
+BatchOptions parseBatchOptions(const QStringList &arguments)
+{
+    BatchOptions options;
+    options.jobs = std::max(1, QThread::idealThreadCount());
+    bool formatGiven = false;
+    bool optionsEnded = false;
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        QString argument = arguments[i];
+        if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
+            options.inputs << argument;
+            continue;
+        }
+        if (argument == u"--") {
+            optionsEnded = true;
+            continue;
+        }
+        if (argument == u"-q" || argument == u"--quiet") {
+            options.quiet = true;
+            continue;
+        }
+        if (argument == u"-h" || argument == u"--help" || argument == u"--version") {
+            options.showHelp = argument != u"--version";
+            options.showVersion = argument == u"--version";
+            return options;
+        }
+        QString value;
+        const qsizetype equals = argument.indexOf(u'=');
+        if (argument.startsWith(u"--") && equals > 0) {
+            value = argument.mid(equals + 1);
+            argument.truncate(equals);
+        } else if (ValueOptions.contains(argument)) {
+            if (++i >= arguments.size())
+                throw UsageError(QStringLiteral("%1 needs a value").arg(argument));
+            value = arguments[i];
+        }
+        if (!ValueOptions.contains(argument))
+            throw UsageError(QStringLiteral("unknown option \"%1\"").arg(arguments[i]));
+
+        if (argument == u"--clean-noise")
+            options.settings.cleanNoise = wholeNumber(argument, value, { 1, 100 });
+        else if (argument == u"--simplify")
+            options.settings.simplify = wholeNumber(argument, value, { 1, 100 });
+        else if (argument == u"--smoothing")
+            options.settings.smoothing = wholeNumber(argument, value, { 0, 100 });
+        else if (argument == u"-j")
+            options.jobs = wholeNumber(argument, value, { 1, 256 });
+        else if (argument == u"-f" || argument == u"--format") {
+            options.format = normalisedFormat(value);
+            formatGiven = true;
+        } else if (argument == u"-o")
+            options.outputFile = value;
+        else if (argument == u"-d")
+            options.outputFolder = value;
+    }
+
+    if (options.inputs.isEmpty())
+        throw UsageError(QStringLiteral("no image given"));
+    if (!options.outputFile.isEmpty() && !options.outputFolder.isEmpty())
+        throw UsageError(QStringLiteral("-o and -d cannot be used together"));
+    if (!options.outputFile.isEmpty()) {
+        if (options.inputs.size() > 1)
+            throw UsageError(QStringLiteral("-o names the output of one image; use -d for several"));
+        // As in Save as, the name's extension chooses the format.
+        const QString extension = asciiLower(fileExtension(options.outputFile)).mid(1);
+        if (!batchFormats().contains(extension))
+            throw UsageError(QStringLiteral("the output name \"%1\" must end in one of: .%2")
+                                 .arg(options.outputFile, batchFormats().join(", .")));
+        if (formatGiven && extension != options.format)
+            throw UsageError(
+                QStringLiteral("the output name \"%1\" does not end in .%2").arg(options.outputFile, options.format));
+        options.format = extension;
+    }
+    return options;
+}
+
+QString batchHelpText()
+{
+    return QStringLiteral(
+        "Usage: morvide-trace [options] IMAGE...\n"
+        "Traces raster images into vector drawings with the Potrace engine, as Morvide's window does.\n"
+        "\n"
+        "  --clean-noise N   suppress speckles of up to N pixels, 1 to 100 (default 3)\n"
+        "  --simplify N      corner threshold, 1 to 100 (default 1)\n"
+        "  --smoothing N     resize the traced bitmap N%% of the way toward 100 x 100 pixels, 0 to 100 (default 0)\n"
+        "  -f, --format EXT  svg (default), svgz, pdf, eps, ps, dxf, geojson, gimppath, xfig or pgm\n"
+        "  -o FILE           the output file, for a single image; its extension chooses the format\n"
+        "  -d DIR            put the results in DIR (made if missing) instead of beside each image\n"
+        "  -j N              convert N images at once (default: the number of cores)\n"
+        "  -q, --quiet       print nothing but errors\n"
+        "  -h, --help        show this text\n"
+        "  --version         show the version\n"
+        "\n"
+        "Each result is named after its image with the format's extension. Existing results are replaced;\n"
+        "source images never are. Exit status: 0 when every image was converted, 1 when some failed,\n"
+        "2 for a command line that cannot be run.\n")
+        .replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+} // namespace Morvide

@@ -1,0 +1,216 @@
+#include "sourceimage.h"
+#include "testsupport.h"
+#include "trace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Outcome
+{
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+class MorvideTrace : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(temp.isValid());
+    }
+
+    Outcome run(
+        const QStringList &arguments, QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    {
+        // Temporary files go to a folder of the test's own, so that none left behind goes unseen.
+        environment.insert("TEMP", temp.path());
+        QProcess process;
+        process.setProcessEnvironment(environment);
+        process.setWorkingDirectory(dir.path());
+        process.start(builtProgram("morvide-trace"), arguments);
+        process.closeWriteChannel();
+        EXPECT_TRUE(process.waitForFinished(120000));
+        return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError()) };
+    }
+
+    QString path(const QString &name) const { return dir.filePath(name); }
+
+    QString copyFixture(const QString &name, const QString &as = {})
+    {
+        const QString target = path(as.isEmpty() ? name : as);
+        QFile::copy(fixture(name), target);
+        return target;
+    }
+
+    static QByteArray read(const QString &path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    QStringList filesIn(const QString &folder) const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
+
+    QTemporaryDir dir;
+    QTemporaryDir temp;
+};
+
+struct UsageCase
+{
+    const char *name;
+    QStringList arguments;
+    int exitCode;
+    QString message;
+};
+
+void PrintTo(const UsageCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceUsage : public MorvideTrace, public testing::WithParamInterface<UsageCase>
+{
+};
+
+TEST_P(MorvideTraceUsage, AnswersWithTheRightStatusAndMessage)
+{
+    const Outcome result = run(GetParam().arguments);
+    EXPECT_EQ(result.exitCode, GetParam().exitCode) << result.err.toStdString();
+    EXPECT_TRUE((result.out + result.err).contains(GetParam().message)) << (result.out + result.err).toStdString();
+    EXPECT_TRUE(filesIn(dir.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceUsage,
+    testing::Values(UsageCase { "noImage", {}, 2, "no image given" },
+        UsageCase { "smoothingTooLarge", { "--smoothing", "101", "a.png" }, 2,
+            "--smoothing takes a whole number from 0 to 100, not \"101\"" },
+        UsageCase {
+            "cleanNoiseZero", { "--clean-noise=0", "a.png" }, 2, "--clean-noise takes a whole number from 1 to 100" },
+        UsageCase { "simplifyNotANumber", { "--simplify", "abc", "a.png" }, 2, "not \"abc\"" },
+        UsageCase { "jobsZero", { "-j", "0", "a.png" }, 2, "-j takes a whole number" },
+        UsageCase { "unknownFormat", { "-f", "png", "a.png" }, 2, "unknown format \"png\"" },
+        UsageCase { "valueMissing", { "a.png", "--format" }, 2, "--format needs a value" },
+        UsageCase { "unknownOption", { "--colour", "a.png" }, 2, "unknown option \"--colour\"" },
+        UsageCase { "outputForSeveral", { "-o", "x.svg", "a.png", "b.png" }, 2, "use -d for several" },
+        UsageCase { "outputAndFolder", { "-o", "x.svg", "-d", "out", "a.png" }, 2, "cannot be used together" },
+        UsageCase { "outputNotAFormat", { "-o", "x.txt", "a.png" }, 2, "must end in one of" },
+        UsageCase { "outputAgainstFormat", { "-f", "svg", "-o", "x.pdf", "a.png" }, 2, "does not end in .svg" },
+        UsageCase { "help", { "--help" }, 0, "Usage: morvide-trace [options] IMAGE..." },
+        UsageCase { "version", { "--version" }, 0, "morvide-trace " MORVIDE_VERSION }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MorvideTrace, MixedBatchConvertsTheGoodFilesAndNamesEachBadOne)
+{
+    copyFixture("rectangle.bmp");
+    copyFixture("png-named.jpg");
+    copyFixture("text-named.png");
+    copyFixture("empty.png");
+    const Outcome result = run({ "rectangle.bmp", "png-named.jpg", "text-named.png", "empty.png", "missing.png" });
+    EXPECT_EQ(result.exitCode, 1);
+    for (const char *line : { "morvide-trace: text-named.png: not an image that can be read",
+             "morvide-trace: empty.png: not an image that can be read", "morvide-trace: missing.png: no such file" })
+        EXPECT_TRUE(result.err.contains(line)) << result.err.toStdString();
+    EXPECT_EQ(filesIn(dir.path()),
+        QStringList(
+            { "empty.png", "png-named.jpg", "png-named.svg", "rectangle.bmp", "rectangle.svg", "text-named.png" }));
+    EXPECT_TRUE(read(path("rectangle.svg")).contains("<path"));
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+}
+
+TEST_F(MorvideTrace, SvgIsTheWindowsTraceByteForByte)
+{
+    copyFixture("rectangle.bmp", "scan of $2.bmp");
+    const Outcome result
+        = run({ "--clean-noise", "2", "--simplify", "5", "--smoothing", "30", "-o", "out put.svg", "scan of $2.bmp" });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const Morvide::TraceResult window = Morvide::trace(
+        realEngine(), Morvide::loadSourceImage(path("scan of $2.bmp")), Morvide::TraceSettings { 2, 5, 30 });
+    EXPECT_EQ(read(path("out put.svg")), window.svgData);
+}
+
+struct FormatCase
+{
+    const char *format;
+    QByteArray start;
+};
+
+class MorvideTraceFormats : public MorvideTrace, public testing::WithParamInterface<FormatCase>
+{
+};
+
+TEST_P(MorvideTraceFormats, OutputStartsAsItsFormatDoes)
+{
+    copyFixture("rectangle.bmp");
+    const Outcome result = run({ "-f", GetParam().format, "-d", "new folder/results", "rectangle.bmp" });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString output = path(QString("new folder/results/rectangle.") + GetParam().format);
+    QByteArray content = read(output);
+    if (QByteArray(GetParam().format) == "svgz") {
+        QProcess gunzip;
+        gunzip.start("gzip", { "-dc", output });
+        gunzip.waitForFinished();
+        content = gunzip.readAllStandardOutput();
+    }
+    EXPECT_TRUE(content.startsWith(GetParam().start)) << content.left(40).toStdString();
+    EXPECT_EQ(filesIn(path("new folder/results")).size(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceFormats,
+    testing::Values(FormatCase { "svg", "<?xml" }, FormatCase { "svgz", "<?xml" }, FormatCase { "pdf", "%PDF" },
+        FormatCase { "eps", "%!PS-Adobe-3.0 EPSF" }, FormatCase { "ps", "%!PS" }, FormatCase { "dxf", "999\n" },
+        FormatCase { "geojson", "{" }, FormatCase { "gimppath", "<?xml" }, FormatCase { "xfig", "#FIG" },
+        FormatCase { "pgm", "P5\n" }),
+    [](const auto &info) { return std::string(info.param.format); });
+
+TEST_F(MorvideTrace, TwoJobsGiveTheSameBytesAsOne)
+{
+    QStringList inputs;
+    for (const int smoothing : { 0, 20, 40, 60 }) {
+        QImage picture = Morvide::loadSourceImage(fixture("rectangle.bmp")).scaled(64 + smoothing, 48);
+        const QString name = QString("picture%1.png").arg(smoothing);
+        picture.save(path(name));
+        inputs << name;
+    }
+    ASSERT_EQ(run(QStringList { "-j", "1", "-d", "one" } + inputs).exitCode, 0);
+    ASSERT_EQ(run(QStringList { "-j", "2", "-d", "two" } + inputs).exitCode, 0);
+    ASSERT_EQ(filesIn(path("one")).size(), 4);
+    for (const QString &name : filesIn(path("one")))
+        EXPECT_EQ(read(path("one/" + name)), read(path("two/" + name))) << name.toStdString();
+}
+
+TEST_F(MorvideTrace, NeverReplacesASourceImage)
+{
+    // Qt reads PGM, so a PGM scan traced to PGM would land on itself.
+    QImage picture = Morvide::loadSourceImage(fixture("rectangle.bmp"));
+    picture.save(path("scan.pgm"));
+    const QByteArray original = read(path("scan.pgm"));
+    const Outcome result = run({ "-f", "pgm", "scan.pgm" });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("scan.pgm: the result \"scan.pgm\" would replace a source image"))
+        << result.err.toStdString();
+    EXPECT_EQ(read(path("scan.pgm")), original);
+}
+
+TEST_F(MorvideTrace, NeedsNoDisplay)
+{
+    copyFixture("rectangle.bmp");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DISPLAY");
+    environment.remove("WAYLAND_DISPLAY");
+    // A GUI application would abort on a platform plugin that does not exist.
+    environment.insert("QT_QPA_PLATFORM", "no-such-platform");
+    const Outcome result = run({ "-q", "rectangle.bmp" }, environment);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("rectangle.svg")));
+}
+
+} // namespace
