@@ -3,8 +3,16 @@
 #include "ui_unit1.h"
 
 #include "engineargs.h"
+#include "error.h"
+#include "backgroundjob.h"
+#include "imagebox.h"
 #include "messageboxes.h"
+#include "saving.h"
+#include "sourceimage.h"
+#include "svgpreview.h"
+#include "tracejob.h"
 
+#include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -12,6 +20,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace {
@@ -51,9 +60,14 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     setUpStatusBar();
     setUpFileDialogs();
     connect(ui->SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
+    connect(ui->SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
+    connect(ui->SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
+    connect(ui->SpeedButton7, &QToolButton::clicked, this, &TForm1::SpeedButton7Click);
+    connect(ui->SpeedButton8, &QToolButton::clicked, this, &TForm1::SpeedButton8Click);
     connect(ui->SpeedButton6, &QToolButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(ui->SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
     FormCreate(programFolder);
+    updateControls();
 }
 
 TForm1::~TForm1() = default;
@@ -76,16 +90,25 @@ void TForm1::resizeEvent(QResizeEvent *event)
     FormResize();
 }
 
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    // The engine is stopped and its temporary files removed before the window goes.
+    traceJob->cancel();
+    if (exportJob)
+        exportJob->cancel();
+    QMainWindow::closeEvent(event);
+}
+
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!droppedFiles(event->mimeData()).isEmpty())
+    if (!isBusy() && !droppedFiles(event->mimeData()).isEmpty())
         event->acceptProposedAction();
 }
 
 void TForm1::dropEvent(QDropEvent *event)
 {
     const QStringList files = droppedFiles(event->mimeData());
-    if (files.isEmpty())
+    if (isBusy() || files.isEmpty())
         return;
     event->acceptProposedAction();
     FormDropFiles(files);
@@ -94,6 +117,8 @@ void TForm1::dropEvent(QDropEvent *event)
 void TForm1::FormCreate(const QString &programFolder)
 {
     EnginePath = Morvide::enginePathIn(programFolder);
+    traceJob = new Morvide::TraceJob(EnginePath, this);
+    connect(traceJob, &Morvide::TraceJob::finished, this, &TForm1::traceFinished);
     // A directory of the engine's name does not count; a link to a file does.
     if (!QFileInfo(EnginePath).isFile()) {
         MessageBoxes::current().showMessage(QStringLiteral("RevodurEvozivi.exe not found"));
@@ -143,11 +168,158 @@ void TForm1::SpeedButton4Click()
     showModeless(AboutDlg);
 }
 
-// Decoding the file into SourceBitmap and filling the panes come with the image box; until then the file is
-// only recorded.
+void TForm1::SpeedButton7Click()
+{
+    Morvide::TraceSettings settings;
+    settings.smoothing = ui->UpDown2->position();
+    settings.cleanNoise = ui->UpDown3->position();
+    settings.simplify = ui->UpDown5->position();
+    traceJob->start(SourceBitmap, settings);
+    updateControls();
+}
+
+// Stop: the run or the export ends as if it had not been started, so the previous result or file stays.
+void TForm1::SpeedButton8Click()
+{
+    traceJob->cancel();
+    if (exportJob)
+        exportJob->cancel();
+    updateControls();
+}
+
+void TForm1::SpeedButton3Click()
+{
+    const QString target = Morvide::quickSaveTarget(SourceFileName);
+    try {
+        Morvide::writeSvg(target, SvgData);
+    } catch (const Morvide::Error &) {
+        MessageBoxes::current().showMessage(QStringLiteral("Could not save"));
+    }
+}
+
+// Failures reach the error report.
+void TForm1::SpeedButton5Click()
+{
+    if (SaveDialog1->exec() != QDialog::Accepted)
+        return;
+    const QString name = SaveDialog1->selectedFiles().constFirst();
+    switch (Morvide::saveFormatFor(name)) {
+    case Morvide::SaveFormat::Svg:
+        Morvide::writeSvg(name, SvgData);
+        break;
+    case Morvide::SaveFormat::Svgz:
+        Morvide::writeSvgz(name, SvgData);
+        break;
+    case Morvide::SaveFormat::Engine:
+        ExportWithEngine(name);
+        break;
+    }
+}
+
+// Runs like a trace: in the background, with "Stop" shown, and reported when it has ended.
+void TForm1::ExportWithEngine(const QString &fileName)
+{
+    Morvide::TraceResult lastRun;
+    lastRun.traceWidth = TraceWidth;
+    lastRun.traceHeight = TraceHeight;
+    lastRun.engineArgs = EngineArgs;
+    exportJob = std::make_unique<Morvide::BackgroundJob>(
+        [fileName, enginePath = EnginePath, source = SourceBitmap, lastRun](const std::atomic<bool> &cancel) {
+            Morvide::exportWithEngine(fileName, enginePath, source, lastRun, &cancel);
+        });
+    connect(exportJob.get(), &Morvide::BackgroundJob::finished, this, &TForm1::exportFinished);
+    exportJob->start();
+    updateControls();
+}
+
+void TForm1::exportFinished()
+{
+    updateControls();
+    exportJob->rethrowError();
+}
+
+// A name typed without an extension gets the selected filter's, as the platform's own dialogs do.
+void TForm1::followSelectedFilter(const QString &filter)
+{
+    static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
+    const QRegularExpressionMatch match = pattern.match(filter);
+    if (match.hasMatch())
+        SaveDialog1->setDefaultSuffix(match.captured(1));
+}
+
+// A file that cannot be read as a picture changes nothing and is not reported.
 void TForm1::LoadImage(const QString &fileName)
 {
+    QImage picture;
+    try {
+        picture = Morvide::loadSourceImage(fileName);
+    } catch (const Morvide::Error &) {
+        return;
+    }
+    SourceBitmap = std::move(picture);
     SourceFileName = fileName;
+    resultMatchesSource = false;
+    replaceBoxes();
+    updateControls();
+}
+
+void TForm1::replaceBoxes()
+{
+    delete BeforeBox;
+    delete AfterBox;
+    BeforeBox = new TBox(ui->Panel4);
+    BeforeBox->SetPicture(SourceBitmap);
+    ui->Panel4->layout()->addWidget(BeforeBox);
+    BeforeBox->show();
+    // Fitting needs the box's final size.
+    ui->Panel4->layout()->activate();
+    BeforeBox->FitToWindow();
+
+    AfterBox = new TBox(ui->Panel5);
+    ui->Panel5->layout()->addWidget(AfterBox);
+    AfterBox->show();
+}
+
+// The run's results are taken on together, and only when it has completed: a failed run leaves all of the
+// previous result in place.
+void TForm1::traceFinished()
+{
+    updateControls();
+    traceJob->rethrowError();
+    const Morvide::TraceResult &result = traceJob->result();
+    TraceWidth = result.traceWidth;
+    TraceHeight = result.traceHeight;
+    EngineArgs = result.engineArgs;
+    SvgData = result.svgData;
+    SvgSize = qint32(SvgData.size());
+    StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));
+    AfterBox->SetPicture(traceJob->preview());
+    AfterBox->FitToWindow();
+    resultMatchesSource = true;
+    updateControls();
+}
+
+bool TForm1::isBusy() const
+{
+    return traceJob->isRunning() || (exportJob && exportJob->isRunning());
+}
+
+void TForm1::updateControls()
+{
+    const bool busy = isBusy();
+    ui->SpeedButton2->setEnabled(!busy);
+    ui->SpeedButton7->setEnabled(!busy && !SourceBitmap.isNull());
+    ui->SpeedButton3->setEnabled(!busy && resultMatchesSource);
+    ui->SpeedButton5->setEnabled(!busy && resultMatchesSource);
+    ui->SpeedButton8->setVisible(busy);
+    for (QWidget *setting : { static_cast<QWidget *>(ui->Edit2), static_cast<QWidget *>(ui->UpDown2),
+             static_cast<QWidget *>(ui->Edit3), static_cast<QWidget *>(ui->UpDown3), static_cast<QWidget *>(ui->Edit5),
+             static_cast<QWidget *>(ui->UpDown5) })
+        setting->setEnabled(!busy);
+    if (busy)
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 void TForm1::setUpStatusBar()
@@ -182,6 +354,7 @@ void TForm1::setUpFileDialogs()
     SaveDialog1->setFileMode(QFileDialog::AnyFile);
     SaveDialog1->setDefaultSuffix(QStringLiteral("svg"));
     SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
+    connect(SaveDialog1, &QFileDialog::filterSelected, this, &TForm1::followSelectedFilter);
     SaveDialog1->setNameFilters({
         QStringLiteral("SVG Image (*.svg)"),
         QStringLiteral("SVG Compressed (*.svgz)"),

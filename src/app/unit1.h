@@ -10,6 +10,11 @@ class QFileDialog;
 class QLabel;
 class TBox;
 
+namespace Morvide {
+class BackgroundJob;
+class TraceJob;
+} // namespace Morvide
+
 namespace Ui {
 class TForm1;
 }
@@ -29,10 +34,12 @@ public:
     void setDialogs(QWidget *configDlg, QWidget *aboutDlg);
 
     const QString &sourceFileName() const { return SourceFileName; }
+    const QImage &sourceBitmap() const { return SourceBitmap; }
 
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -42,10 +49,23 @@ private:
     void FormResize();
     void FormDropFiles(const QStringList &fileNames);
     void SpeedButton2Click();
+    void SpeedButton3Click();
+    void SpeedButton5Click();
+    void SpeedButton7Click();
+    void SpeedButton8Click();
     void SpeedButton6Click();
     void SpeedButton4Click();
 
     void LoadImage(const QString &fileName);
+    void replaceBoxes();
+    void traceFinished();
+    void ExportWithEngine(const QString &fileName);
+    void exportFinished();
+    void followSelectedFilter(const QString &filter);
+
+    // A trace or an export is running: what would interfere with it is disabled, and "Stop" is shown.
+    bool isBusy() const;
+    void updateControls();
 
     void setUpStatusBar();
     void setUpFileDialogs();
@@ -70,4 +90,9 @@ private:
     QString EngineArgs;
     qint32 TraceWidth = 0;
     qint32 TraceHeight = 0;
+
+    Morvide::TraceJob *traceJob = nullptr;
+    std::unique_ptr<Morvide::BackgroundJob> exportJob;
+    // Whether the stored result was traced from the picture now open; saving is allowed only then.
+    bool resultMatchesSource = false;
 };

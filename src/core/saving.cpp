@@ -93,7 +93,14 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
     out.file().close();
     const QStringList arguments
         = fillEngineArguments(exportArgumentTemplate(result.engineArgs, backend), out.path(), input.path(), backend);
-    runEngine(enginePath, arguments, out.path(), cancel);
+    try {
+        runEngine(enginePath, arguments, out.path(), cancel);
+    } catch (const Cancelled &) {
+        throw;
+    } catch (const Error &error) {
+        // The engine only knows the temporary name; the user chose the target.
+        throw Error(QStringLiteral("Could not save \"%1\": %2").arg(target, error.message()));
+    }
     out.commit();
 }
 

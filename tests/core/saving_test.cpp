@@ -222,7 +222,9 @@ TEST_F(Saving, FailedExportReportsTheEngineAndKeepsTheTarget)
     for (const QString name : { "picture.png", "no-extension" }) {
         writeFile(path(name), "precious");
         const QString message = saveError(path(name));
-        EXPECT_TRUE(message.startsWith("The tracing engine failed with exit status 1: ")) << message.toStdString();
+        EXPECT_TRUE(message.startsWith(QString("Could not save \"%1\": The tracing engine failed with exit status 1: ")
+                                           .arg(path(name))))
+            << message.toStdString();
         EXPECT_EQ(readFile(path(name)), "precious");
     }
     EXPECT_EQ(filesInDir().size(), 2) << filesInDir().join(", ").toStdString();

@@ -2,6 +2,7 @@
 #include "unit1.h"
 #include "unit_about.h"
 #include "unit_conf.h"
+#include "windowtesting.h"
 
 #include "engineargs.h"
 
@@ -21,11 +22,6 @@
 namespace {
 
 enum class EngineSetUp { File, LinkToFile, Missing, Directory, LinkToNothing };
-
-QString fixture(const QString &name)
-{
-    return QDir(QStringLiteral(MORVIDE_FIXTURES)).filePath(name);
-}
 
 // A program folder of the test's own, with the engine placed there as asked.
 void placeEngine(const QString &folder, EngineSetUp setUp)
@@ -59,21 +55,6 @@ int runEventLoop()
     QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(42); });
     giveUp.start(1000);
     return QApplication::exec();
-}
-
-void drop(QWidget *window, const QStringList &files)
-{
-    QMimeData data;
-    QList<QUrl> urls;
-    for (const QString &file : files)
-        urls << QUrl::fromLocalFile(file);
-    data.setUrls(urls);
-    const QPoint centre = window->rect().center();
-    QDragEnterEvent enter(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &enter);
-    QVERIFY(enter.isAccepted());
-    QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(window, &dropped);
 }
 
 } // namespace
@@ -173,7 +154,7 @@ private slots:
         showWindow({ first, programFolder.filePath(QStringLiteral("second.png")) });
         QCOMPARE(window->sourceFileName(), first);
 
-        const QString dropped = programFolder.filePath(QStringLiteral("dropped.png"));
+        const QString dropped = fixture(QStringLiteral("png-named.jpg"));
         drop(window.get(), { dropped });
         window->hide();
         window->show();

@@ -1,0 +1,252 @@
+#include "morvideapplication.h"
+#include "windowtesting.h"
+
+#include "trace.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+
+#include <zlib.h>
+
+namespace {
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(content), content.size());
+}
+
+QByteArray gunzip(const QString &path)
+{
+    gzFile file = gzopen(path.toLocal8Bit().constData(), "rb");
+    if (!file)
+        return {};
+    QByteArray content;
+    char buffer[4096];
+    int read = 0;
+    while ((read = gzread(file, buffer, sizeof buffer)) > 0)
+        content.append(buffer, read);
+    gzclose(file);
+    return content;
+}
+
+// Chooses a filter in the save dialog and types a name, as a person does, then presses Save.
+void answerSaveDialog(QFileDialog *dialog, const QString &filter, const QString &typedName)
+{
+    answerDialog(dialog, [filter, typedName](QFileDialog *shown) {
+        auto *filters = shown->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+        QVERIFY(filters);
+        const int wanted = filters->findText(filter);
+        QVERIFY2(wanted >= 0, qPrintable(filter));
+        filters->setFocus();
+        while (filters->currentIndex() < wanted)
+            QTest::keyClick(filters, Qt::Key_Down);
+        auto *name = shown->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(typedName);
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+}
+
+} // namespace
+
+class TestSaving : public QObject, private WindowDriver
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        boxes = std::make_unique<RecordingBoxes>();
+        temporaryFolder = std::make_unique<QTemporaryDir>();
+        outputFolder = std::make_unique<QTemporaryDir>();
+        qputenv("TEMP", temporaryFolder->path().toLocal8Bit());
+    }
+
+    void cleanup()
+    {
+        window.reset();
+        for (const char *name : { "TEMP", "FAKE_ENGINE_OUTPUT", "FAKE_ENGINE_SLEEP", "FAKE_ENGINE_LOG" })
+            qunsetenv(name);
+        QVERIFY(QDir(temporaryFolder->path()).isEmpty());
+        boxes.reset();
+    }
+
+    void quickSave_data()
+    {
+        QTest::addColumn<bool>("targetIsAFolder");
+        QTest::newRow("beside the source") << false;
+        QTest::newRow("a folder in the target's place") << true;
+    }
+
+    // Quick save writes the traced SVG beside the source, under its name; any failure says "Could not save".
+    void quickSave()
+    {
+        QFETCH(bool, targetIsAFolder);
+        const QString source = output(QStringLiteral("Scan.BMP"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("rectangle.bmp")), source));
+        const QString target = output(QStringLiteral("Scan.svg"));
+        if (targetIsAFolder)
+            QVERIFY(QDir().mkdir(target));
+        showWindow(builtProgramsFolder(), { source });
+        QVERIFY(!button("SpeedButton3")->isEnabled());
+        QVERIFY(runTrace());
+
+        button("SpeedButton3")->click();
+        if (targetIsAFolder) {
+            QCOMPARE(boxes->messages, QStringList { QStringLiteral("Could not save") });
+            QVERIFY(QFileInfo(target).isDir());
+        } else {
+            QVERIFY(boxes->messages.isEmpty());
+            QCOMPARE(readFile(target), tracedSvg());
+        }
+        QVERIFY(boxes->errorTexts.isEmpty());
+        QCOMPARE(outputEntries(), QStringList({ "Scan.BMP", "Scan.svg" }));
+    }
+
+    void saveAs_data()
+    {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("savedName");
+        QTest::addColumn<QByteArray>("start"); // empty: the SVG byte for byte; "gzip": the SVG compressed
+
+        QTest::newRow("SVG") << "SVG Image (*.svg)" << "drawing" << "drawing.svg" << QByteArray();
+        QTest::newRow("SVGZ") << "SVG Compressed (*.svgz)" << "drawing" << "drawing.svgz" << QByteArray("gzip");
+        QTest::newRow("PDF by filter") << "PDF Document (*.pdf)" << "plan" << "plan.pdf" << QByteArray("%PDF");
+        QTest::newRow("typed extension wins")
+            << "SVG Image (*.svg)" << "plan.PDF" << "plan.PDF" << QByteArray("%PDF");
+        QTest::newRow("PGM, blanks and $2")
+            << "PGM Image (*.pgm)" << "my $2 map" << "my $2 map.pgm" << QByteArray("P5\n");
+        QTest::newRow("XFIG") << "XFIG Image (*.xfig)" << "sketch" << "sketch.xfig" << QByteArray("#FIG");
+    }
+
+    // The dialog adds the selected filter's extension to a bare name; the extension then chooses the format.
+    void saveAs()
+    {
+        QFETCH(QString, filter);
+        QFETCH(QString, typedName);
+        QFETCH(QString, savedName);
+        QFETCH(QByteArray, start);
+        traceTheRectangle();
+
+        answerSaveDialog(saveDialog(), filter, output(typedName));
+        QVERIFY(pressAndWait("SpeedButton5"));
+
+        QVERIFY2(boxes->errorTexts.isEmpty(), qPrintable(boxes->errorTexts.join(u'\n')));
+        QCOMPARE(outputEntries(), QStringList { savedName });
+        const QString saved = output(savedName);
+        if (start.isEmpty())
+            QCOMPARE(readFile(saved), tracedSvg());
+        else if (start == "gzip")
+            QCOMPARE(gunzip(saved), tracedSvg());
+        else
+            QVERIFY2(readFile(saved).startsWith(start), readFile(saved).left(40).constData());
+    }
+
+    void failedSaveAs_data()
+    {
+        QTest::addColumn<QString>("existing"); // a file already there, holding "kept"
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+
+        QTest::newRow("SVG through a file") << "plain" << "plain/drawing.svg" << "Unable to open file";
+        QTest::newRow("SVGZ through a file") << "plain" << "plain/drawing.svgz" << "Unable to open file";
+        QTest::newRow("unknown backend") << "picture.png" << "picture.png" << "unrecognized backend -- png";
+    }
+
+    // A failed save is reported, naming the chosen file, and what stood there before stays as it was.
+    void failedSaveAs()
+    {
+        QFETCH(QString, existing);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        writeFile(output(existing), "kept");
+        traceTheRectangle();
+
+        answerSaveDialog(saveDialog(), QStringLiteral("SVG Image (*.svg)"), output(name));
+        QVERIFY(pressAndWait("SpeedButton5"));
+
+        QCOMPARE(boxes->errorTexts.size(), 1);
+        const QString &report = boxes->errorTexts.constFirst();
+        QVERIFY2(report.contains(message) && report.contains(output(name)), qPrintable(report));
+        QCOMPARE(readFile(output(existing)), QByteArray("kept"));
+        QCOMPARE(outputEntries(), QStringList { existing });
+    }
+
+    // An export runs like a trace: the window stays usable, and Stop ends the engine and leaves the old file.
+    void stoppingAnExport()
+    {
+        QTemporaryDir fakeFolder;
+        placeFakeEngine(fakeFolder.path());
+        const QString log = fakeFolder.filePath(QStringLiteral("log"));
+        qputenv("FAKE_ENGINE_OUTPUT", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"/>");
+        showWindow(fakeFolder.path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        QVERIFY(runTrace());
+        const QString target = output(QStringLiteral("plan.pdf"));
+        writeFile(target, "kept");
+
+        qputenv("FAKE_ENGINE_SLEEP", "60");
+        qputenv("FAKE_ENGINE_LOG", log.toLocal8Bit());
+        answerSaveDialog(saveDialog(), QStringLiteral("PDF Document (*.pdf)"), target);
+        button("SpeedButton5")->click();
+        QTRY_VERIFY(QFile::exists(log));
+        QVERIFY(button("SpeedButton8")->isVisible());
+        for (const char *name : { "SpeedButton7", "SpeedButton2", "SpeedButton3", "SpeedButton5" })
+            QVERIFY2(!button(name)->isEnabled(), name);
+        QCOMPARE(window->cursor().shape(), Qt::BusyCursor);
+
+        button("SpeedButton8")->click();
+        QVERIFY(!button("SpeedButton8")->isVisible());
+        QVERIFY(button("SpeedButton5")->isEnabled());
+        QCOMPARE(readFile(target), QByteArray("kept"));
+        QCOMPARE(outputEntries(), QStringList { QStringLiteral("plan.pdf") });
+        QTest::qWait(50); // a late notice of the stopped export must report nothing
+        QVERIFY(boxes->errorTexts.isEmpty());
+    }
+
+private:
+    QString output(const QString &name) const { return outputFolder->filePath(name); }
+
+    // Everything in the output folder, hidden files included: no partial file may be left there.
+    QStringList outputEntries() const
+    {
+        return QDir(outputFolder->path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    }
+
+    QFileDialog *saveDialog() const { return window->findChild<QFileDialog *>(QStringLiteral("SaveDialog1")); }
+
+    void traceTheRectangle()
+    {
+        showWindow(builtProgramsFolder(), { fixture(QStringLiteral("rectangle.bmp")) });
+        QVERIFY(runTrace());
+        QVERIFY(!tracedSvg().isEmpty());
+    }
+
+    // What the real engine made of the source on screen with the settings shown.
+    QByteArray tracedSvg() const
+    {
+        return Morvide::trace(Morvide::enginePathIn(builtProgramsFolder()), window->sourceBitmap(), {}).svgData;
+    }
+
+    std::unique_ptr<QTemporaryDir> temporaryFolder;
+    std::unique_ptr<QTemporaryDir> outputFolder;
+};
+
+int main(int argc, char *argv[])
+{
+    QApplication::setApplicationName(QStringLiteral("Morvide GUI for Potrace"));
+    // Save as reports its failures through the application's error report, as in the program.
+    MorvideApplication app(argc, argv);
+    TestSaving test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_saving.moc"
