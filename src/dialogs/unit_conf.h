@@ -17,6 +17,10 @@ public:
     explicit TConfigDlg(QWidget *parent = nullptr);
     ~TConfigDlg() override;
 
+private slots:
+    void Button1Click();
+    void Button2Click();
+
 private:
     std::unique_ptr<Ui::TConfigDlg> ui;
 };
