@@ -12,6 +12,7 @@
 #include "svgpreview.h"
 #include "tracejob.h"
 
+#include <QBoxLayout>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -33,6 +34,15 @@ QStringList droppedFiles(const QMimeData *data)
             files << url.toLocalFile();
     }
     return files;
+}
+
+// A box below the pane's title bar, taking all the room the title leaves.
+TBox *newBoxIn(QWidget *pane)
+{
+    auto *box = new TBox(pane);
+    qobject_cast<QBoxLayout *>(pane->layout())->addWidget(box, 1);
+    box->show();
+    return box;
 }
 
 void showModeless(QWidget *dialog)
@@ -267,17 +277,12 @@ void TForm1::replaceBoxes()
 {
     delete BeforeBox;
     delete AfterBox;
-    BeforeBox = new TBox(ui->Panel4);
+    BeforeBox = newBoxIn(ui->Panel4);
     BeforeBox->SetPicture(SourceBitmap);
-    ui->Panel4->layout()->addWidget(BeforeBox);
-    BeforeBox->show();
     // Fitting needs the box's final size.
     ui->Panel4->layout()->activate();
     BeforeBox->FitToWindow();
-
-    AfterBox = new TBox(ui->Panel5);
-    ui->Panel5->layout()->addWidget(AfterBox);
-    AfterBox->show();
+    AfterBox = newBoxIn(ui->Panel5);
 }
 
 // The run's results are taken on together, and only when it has completed: a failed run leaves all of the
