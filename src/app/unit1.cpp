@@ -13,6 +13,7 @@
 #include "tracejob.h"
 
 #include <QBoxLayout>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDragEnterEvent>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QRegularExpression>
+#include <QShortcut>
 #include <QUrl>
 
 namespace {
@@ -43,6 +45,19 @@ TBox *newBoxIn(QWidget *pane)
     qobject_cast<QBoxLayout *>(pane->layout())->addWidget(box, 1);
     box->show();
     return box;
+}
+
+// Each key presses the button as a click does, while the button is enabled; its tooltip names the keys.
+void addShortcuts(QWidget *window, QAbstractButton *button, const QList<QKeySequence> &keys)
+{
+    QStringList names;
+    for (const QKeySequence &key : keys) {
+        auto *shortcut = new QShortcut(key, window);
+        // click() does nothing while the button is disabled.
+        QObject::connect(shortcut, &QShortcut::activated, button, &QAbstractButton::click);
+        names << key.toString(QKeySequence::NativeText);
+    }
+    button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), names.join(QStringLiteral(", "))));
 }
 
 void showModeless(QWidget *dialog)
@@ -76,6 +91,7 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     connect(ui->SpeedButton8, &QToolButton::clicked, this, &TForm1::SpeedButton8Click);
     connect(ui->SpeedButton6, &QToolButton::clicked, this, &TForm1::SpeedButton6Click);
     connect(ui->SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+    setUpShortcuts();
     FormCreate(programFolder);
     updateControls();
 }
@@ -266,11 +282,45 @@ void TForm1::LoadImage(const QString &fileName)
     } catch (const Morvide::Error &) {
         return;
     }
+    openPicture(std::move(picture), fileName);
+}
+
+// A picture without a file name (pasted) has nowhere to be quick-saved.
+void TForm1::openPicture(QImage picture, const QString &fileName)
+{
     SourceBitmap = std::move(picture);
     SourceFileName = fileName;
     resultMatchesSource = false;
     replaceBoxes();
     updateControls();
+}
+
+// An image on the clipboard opens like a file; so does a file copied in a file manager.
+void TForm1::pasteImage()
+{
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    if (isBusy() || !data)
+        return;
+    if (data->hasImage()) {
+        QImage picture = Morvide::overWhite(qvariant_cast<QImage>(data->imageData()));
+        if (!picture.isNull())
+            openPicture(std::move(picture), QString());
+        return;
+    }
+    const QStringList files = droppedFiles(data);
+    if (!files.isEmpty())
+        LoadImage(files.constFirst());
+}
+
+// The drawing goes to other programs as SVG, and as its text for editors.
+void TForm1::copySvg()
+{
+    if (!resultMatchesSource)
+        return;
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/svg+xml"), SvgData);
+    data->setText(QString::fromUtf8(SvgData));
+    QGuiApplication::clipboard()->setMimeData(data);
 }
 
 void TForm1::replaceBoxes()
@@ -314,7 +364,7 @@ void TForm1::updateControls()
     const bool busy = isBusy();
     ui->SpeedButton2->setEnabled(!busy);
     ui->SpeedButton7->setEnabled(!busy && !SourceBitmap.isNull());
-    ui->SpeedButton3->setEnabled(!busy && resultMatchesSource);
+    ui->SpeedButton3->setEnabled(!busy && resultMatchesSource && !SourceFileName.isEmpty());
     ui->SpeedButton5->setEnabled(!busy && resultMatchesSource);
     ui->SpeedButton8->setVisible(busy);
     for (QWidget *setting : { static_cast<QWidget *>(ui->Edit2), static_cast<QWidget *>(ui->UpDown2),
@@ -325,6 +375,17 @@ void TForm1::updateControls()
         setCursor(Qt::BusyCursor);
     else
         unsetCursor();
+}
+
+void TForm1::setUpShortcuts()
+{
+    addShortcuts(this, ui->SpeedButton2, { QKeySequence(Qt::CTRL | Qt::Key_O) });
+    addShortcuts(this, ui->SpeedButton3, { QKeySequence(Qt::CTRL | Qt::Key_S) });
+    addShortcuts(this, ui->SpeedButton5, { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) });
+    addShortcuts(this, ui->SpeedButton7, { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return) });
+    // A focused edit box keeps these keys for its own text.
+    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, &TForm1::pasteImage);
+    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, &TForm1::copySvg);
 }
 
 void TForm1::setUpStatusBar()

@@ -57,6 +57,9 @@ private:
     void SpeedButton4Click();
 
     void LoadImage(const QString &fileName);
+    void openPicture(QImage picture, const QString &fileName);
+    void pasteImage();
+    void copySvg();
     void replaceBoxes();
     void traceFinished();
     void ExportWithEngine(const QString &fileName);
@@ -67,6 +70,7 @@ private:
     bool isBusy() const;
     void updateControls();
 
+    void setUpShortcuts();
     void setUpStatusBar();
     void setUpFileDialogs();
 

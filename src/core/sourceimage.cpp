@@ -15,6 +15,8 @@ namespace {
 constexpr int AllocationLimitMegabytes = 2048;
 constexpr qint64 MaxPixels = qint64(AllocationLimitMegabytes) * 1024 * 1024 / 4;
 
+} // namespace
+
 QImage overWhite(const QImage &image)
 {
     if (!image.hasAlphaChannel())
@@ -25,8 +27,6 @@ QImage overWhite(const QImage &image)
     painter.drawImage(0, 0, image);
     return opaque;
 }
-
-} // namespace
 
 QImage loadSourceImage(const QString &fileName)
 {

@@ -10,4 +10,8 @@ namespace Morvide {
 // that is refused before anything is allocated. Throws Error with the reason, for the caller to name the file.
 QImage loadSourceImage(const QString &fileName);
 
+// The opaque 24-bit picture that the program works on: transparent parts laid over white. A null image when
+// there is no memory for it.
+QImage overWhite(const QImage &image);
+
 } // namespace Morvide
