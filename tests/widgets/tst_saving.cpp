@@ -5,6 +5,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QProcess>
 
 #include <zlib.h>
 
@@ -109,6 +110,28 @@ private slots:
         }
         QVERIFY(boxes->errorTexts.isEmpty());
         QCOMPARE(outputEntries(), QStringList({ "Scan.BMP", "Scan.svg" }));
+    }
+
+    // The command-line tool converts exactly as the window does: the same settings give the same bytes.
+    void quickSaveEqualsTheCommandLineTool()
+    {
+        const QString source = output(QStringLiteral("scan.bmp"));
+        QVERIFY(QFile::copy(fixture(QStringLiteral("rectangle.bmp")), source));
+        showWindow(builtProgramsFolder(), { source });
+        child<QLineEdit>("Edit3")->setText(QStringLiteral("5"));
+        child<QLineEdit>("Edit2")->setText(QStringLiteral("30"));
+        child<QLineEdit>("Edit5")->setText(QStringLiteral("2"));
+        QVERIFY(runTrace());
+        button("SpeedButton3")->click();
+
+        QProcess tool;
+        tool.start(QDir(builtProgramsFolder()).filePath(QStringLiteral("morvide-trace")),
+            { "--clean-noise", "5", "--smoothing", "30", "--simplify", "2", "-o", output("tool.svg"), source });
+        QVERIFY(tool.waitForFinished(60000));
+        QCOMPARE(tool.exitCode(), 0);
+        const QByteArray fromWindow = readFile(output(QStringLiteral("scan.svg")));
+        QVERIFY(!fromWindow.isEmpty());
+        QCOMPARE(readFile(output(QStringLiteral("tool.svg"))), fromWindow);
     }
 
     void saveAs_data()
