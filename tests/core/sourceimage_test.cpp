@@ -29,6 +29,24 @@ TEST(SourceImage, IsRecognisedByItsContent)
     EXPECT_EQ(image.pixel(3, 1), qRgb(0, 0, 255));
 }
 
+// Qt refuses pictures over 128 MB by default; a 600 dpi A4 scan in colour is 140 MB, and pictures of
+// 200 megapixels must open too.
+TEST(SourceImage, LargePicturesOpen)
+{
+    const QTemporaryDir folder;
+    for (const QSize size : { QSize(4961, 7016), QSize(14200, 14200) }) {
+        const QString file = folder.filePath("large.png");
+        {
+            QImage picture(size, QImage::Format_RGB32);
+            picture.fill(qRgb(10, 20, 30));
+            ASSERT_TRUE(picture.save(file));
+        }
+        const QImage opened = loadSourceImage(file);
+        EXPECT_EQ(opened.size(), size);
+        EXPECT_EQ(opened.pixel(size.width() - 1, size.height() - 1), qRgb(10, 20, 30));
+    }
+}
+
 TEST(SourceImage, TransparencyIsLaidOverWhite)
 {
     const QImage image = loadSourceImage(fixture("transparent.png"));
