@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Draws the toolbar pictures, the About box's gradient strip and the program's logo with ImageMagick.
+# Draws the toolbar pictures, the About box's gradient strip and the program's logo with ImageMagick, and
+# renders the program's icon (drawn by hand as SVG) for the hicolor theme with rsvg-convert.
 # The PNGs are kept in the repository; run this only to change them.
 set -euo pipefail
 cd "$(dirname "${BASH_SOURCE[0]}")"
@@ -38,3 +39,9 @@ convert -size 128x128 xc:none \
   -fill none -stroke '#b02a9c' -strokewidth 9 -draw 'path "M 24,96 C 36,20 56,20 64,64 C 72,108 92,108 104,32"' \
   -fill '#7a2a70' -stroke none -draw 'circle 24,96 24,90' -draw 'circle 64,64 64,58' -draw 'circle 104,32 104,26' \
   -depth 8 -define png:color-type=6 about/logo.png
+
+# The icon for menus and launchers, at the hicolor theme's usual sizes.
+for size in 16 32 48 64 128 256; do
+  mkdir -p "icons/hicolor/${size}x${size}/apps"
+  rsvg-convert -w "$size" -h "$size" icons/hicolor/scalable/apps/morvide.svg -o "icons/hicolor/${size}x${size}/apps/morvide.png"
+done

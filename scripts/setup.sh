@@ -13,6 +13,7 @@ packages=(
   potrace
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin libglib2.0-bin xvfb xauth
+  desktop-file-utils appstream strace
 )
 # The Windows registry code is cross-built and tested under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)

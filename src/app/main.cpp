@@ -9,6 +9,8 @@ int main(int argc, char *argv[])
 {
     // The name, not the display name: Qt would append a display name to every window's caption.
     QApplication::setApplicationName(QStringLiteral("Morvide GUI for Potrace"));
+    // The desktop matches the window with the desktop entry of this name, for its icon and its launcher.
+    QApplication::setDesktopFileName(QStringLiteral(MORVIDE_APP_ID));
     // Qt 6 scales every window to the screen's resolution by itself.
     MorvideApplication app(argc, argv);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/about/logo.png")));
