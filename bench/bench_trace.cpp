@@ -92,6 +92,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    scan(); // drawn before the clock runs: drawing it takes longer than one trace
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double ours = reporter.time("wholeTrace/");
