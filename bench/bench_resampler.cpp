@@ -6,6 +6,8 @@
 
 #include <QCoreApplication>
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -34,27 +36,6 @@ void qtSmoothScale(benchmark::State &state)
         benchmark::DoNotOptimize(scan().scaled(TargetSize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
 }
 BENCHMARK(qtSmoothScale)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
-
-// Keeps each benchmark's mean time, for the ratio printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // The mean real time of the benchmark whose name starts so.
-    double time(const std::string &prefix) const
-    {
-        const auto found = times.lower_bound(prefix);
-        return found != times.end() && found->first.starts_with(prefix) ? found->second : 0;
-    }
-
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

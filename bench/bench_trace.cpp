@@ -11,6 +11,8 @@
 #include <QCoreApplication>
 #include <QProcess>
 
+#include "ratioreporter.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -65,26 +67,6 @@ void engineAndRsvgConvert(benchmark::State &state)
     }
 }
 BENCHMARK(engineAndRsvgConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-
-class RatioReporter : public benchmark::ConsoleReporter
-{
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            times[run.benchmark_name()] = run.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    // The mean real time of the benchmark whose name starts so.
-    double time(const std::string &prefix) const
-    {
-        const auto found = times.lower_bound(prefix);
-        return found != times.end() && found->first.starts_with(prefix) ? found->second : 0;
-    }
-
-    std::map<std::string, double> times;
-};
 
 } // namespace
 

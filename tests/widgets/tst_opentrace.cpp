@@ -50,23 +50,11 @@ class TestOpenTrace : public QObject, private WindowDriver
 private slots:
     void init()
     {
-        boxes = std::make_unique<RecordingBoxes>();
-        temporaryFolder = std::make_unique<QTemporaryDir>();
-        fakeFolder = std::make_unique<QTemporaryDir>();
-        placeFakeEngine(fakeFolder->path());
-        qputenv("TEMP", temporaryFolder->path().toLocal8Bit());
-        qputenv("FAKE_ENGINE_OUTPUT", blackDrawing());
+        setUpTest(blackDrawing());
         qputenv("FAKE_ENGINE_LOG", fakeFolder->filePath(QStringLiteral("log")).toLocal8Bit());
     }
 
-    void cleanup()
-    {
-        window.reset();
-        for (const char *name : { "TEMP", "FAKE_ENGINE_OUTPUT", "FAKE_ENGINE_LOG", "FAKE_ENGINE_EXIT",
-                 "FAKE_ENGINE_STDERR", "FAKE_ENGINE_SLEEP" })
-            qunsetenv(name);
-        boxes.reset();
-    }
+    void cleanup() { tearDownTest(); }
 
     void opening_data()
     {
@@ -307,9 +295,6 @@ private slots:
         QVERIFY(button("SpeedButton3")->isEnabled());
     }
 
-private:
-    std::unique_ptr<QTemporaryDir> temporaryFolder;
-    std::unique_ptr<QTemporaryDir> fakeFolder;
 };
 
 int main(int argc, char *argv[])

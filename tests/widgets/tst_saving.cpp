@@ -65,19 +65,15 @@ class TestSaving : public QObject, private WindowDriver
 private slots:
     void init()
     {
-        boxes = std::make_unique<RecordingBoxes>();
-        temporaryFolder = std::make_unique<QTemporaryDir>();
+        setUpTest("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"/>");
         outputFolder = std::make_unique<QTemporaryDir>();
-        qputenv("TEMP", temporaryFolder->path().toLocal8Bit());
     }
 
+    // No temporary file is left, whatever the test did.
     void cleanup()
     {
-        window.reset();
-        for (const char *name : { "TEMP", "FAKE_ENGINE_OUTPUT", "FAKE_ENGINE_SLEEP", "FAKE_ENGINE_LOG" })
-            qunsetenv(name);
+        tearDownTest();
         QVERIFY(QDir(temporaryFolder->path()).isEmpty());
-        boxes.reset();
     }
 
     void quickSave_data()
@@ -207,11 +203,8 @@ private slots:
     // An export runs like a trace: the window stays usable, and Stop ends the engine and leaves the old file.
     void stoppingAnExport()
     {
-        QTemporaryDir fakeFolder;
-        placeFakeEngine(fakeFolder.path());
-        const QString log = fakeFolder.filePath(QStringLiteral("log"));
-        qputenv("FAKE_ENGINE_OUTPUT", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"/>");
-        showWindow(fakeFolder.path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        const QString log = fakeFolder->filePath(QStringLiteral("log"));
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
         QVERIFY(runTrace());
         const QString target = output(QStringLiteral("plan.pdf"));
         writeFile(target, "kept");
@@ -259,7 +252,6 @@ private:
         return Morvide::trace(Morvide::enginePathIn(builtProgramsFolder()), window->sourceBitmap(), {}).svgData;
     }
 
-    std::unique_ptr<QTemporaryDir> temporaryFolder;
     std::unique_ptr<QTemporaryDir> outputFolder;
 };
 

@@ -27,22 +27,11 @@ class TestShortcuts : public QObject, private WindowDriver
 private slots:
     void init()
     {
-        boxes = std::make_unique<RecordingBoxes>();
-        temporaryFolder = std::make_unique<QTemporaryDir>();
-        fakeFolder = std::make_unique<QTemporaryDir>();
-        placeFakeEngine(fakeFolder->path());
-        qputenv("TEMP", temporaryFolder->path().toLocal8Bit());
-        qputenv("FAKE_ENGINE_OUTPUT", Drawing);
+        setUpTest(Drawing);
         QGuiApplication::clipboard()->clear();
     }
 
-    void cleanup()
-    {
-        window.reset();
-        for (const char *name : { "TEMP", "FAKE_ENGINE_OUTPUT", "FAKE_ENGINE_SLEEP" })
-            qunsetenv(name);
-        boxes.reset();
-    }
+    void cleanup() { tearDownTest(); }
 
     void keysPressTheirButton_data()
     {
@@ -162,9 +151,6 @@ private:
     }
 
     bool sourceOpen() const { return !window->sourceBitmap().isNull(); }
-
-    std::unique_ptr<QTemporaryDir> temporaryFolder;
-    std::unique_ptr<QTemporaryDir> fakeFolder;
 };
 
 QTEST_MAIN(TestShortcuts)

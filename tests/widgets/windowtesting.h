@@ -82,6 +82,27 @@ inline QColor shownColour(TBox *box, QPointF where)
 class WindowDriver
 {
 public:
+    // For each test: the program's boxes recorded, a temporary folder of its own as TEMP, and a program folder
+    // whose engine is the stand-in, answering with drawing.
+    void setUpTest(const QByteArray &drawing)
+    {
+        boxes = std::make_unique<RecordingBoxes>();
+        temporaryFolder = std::make_unique<QTemporaryDir>();
+        fakeFolder = std::make_unique<QTemporaryDir>();
+        placeFakeEngine(fakeFolder->path());
+        qputenv("TEMP", temporaryFolder->path().toLocal8Bit());
+        qputenv("FAKE_ENGINE_OUTPUT", drawing);
+    }
+
+    void tearDownTest()
+    {
+        window.reset();
+        for (const char *name : { "TEMP", "FAKE_ENGINE_OUTPUT", "FAKE_ENGINE_LOG", "FAKE_ENGINE_EXIT",
+                 "FAKE_ENGINE_STDERR", "FAKE_ENGINE_SLEEP" })
+            qunsetenv(name);
+        boxes.reset();
+    }
+
     void showWindow(const QString &programFolder, const QStringList &arguments)
     {
         window = std::make_unique<TForm1>(programFolder, arguments);
@@ -118,6 +139,8 @@ public:
         return widget;
     }
 
-    std::unique_ptr<RecordingBoxes> boxes; // made by each test's init(), so that none outlives its test
+    std::unique_ptr<RecordingBoxes> boxes;
+    std::unique_ptr<QTemporaryDir> temporaryFolder;
+    std::unique_ptr<QTemporaryDir> fakeFolder;
     std::unique_ptr<TForm1> window;
 };
