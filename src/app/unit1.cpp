@@ -119,9 +119,7 @@ void TForm1::resizeEvent(QResizeEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // The engine is stopped and its temporary files removed before the window goes.
-    traceJob->cancel();
-    if (exportJob)
-        exportJob->cancel();
+    stopWork();
     QMainWindow::closeEvent(event);
 }
 
@@ -204,13 +202,18 @@ void TForm1::SpeedButton7Click()
     updateControls();
 }
 
-// Stop: the run or the export ends as if it had not been started, so the previous result or file stays.
 void TForm1::SpeedButton8Click()
+{
+    stopWork();
+    updateControls();
+}
+
+// The run or the export ends as if it had not been started, so the previous result or file stays.
+void TForm1::stopWork()
 {
     traceJob->cancel();
     if (exportJob)
         exportJob->cancel();
-    updateControls();
 }
 
 void TForm1::SpeedButton3Click()

@@ -68,6 +68,7 @@ private:
 
     // A trace or an export is running: what would interfere with it is disabled, and "Stop" is shown.
     bool isBusy() const;
+    void stopWork();
     void updateControls();
 
     void setUpShortcuts();
