@@ -42,9 +42,11 @@ grep -q '<svg' "$work/rectangle.svg" || fail "bin/morvide-trace wrote no SVG"
 # Without its engine the window would wait on a message box, so that staying up shows nothing by itself:
 # the program's check for the engine, seen by strace, shows where it looked and that it found it.
 status=0
-QT_QPA_PLATFORM=offscreen strace -f -qq -e trace=%file -o "$work/morvide.strace" \
+# One file per thread (-ff), so that no call is split into "unfinished" and "resumed" halves.
+QT_QPA_PLATFORM=offscreen strace -ff -qq -e trace=%file -o "$work/morvide.strace" \
   timeout 3 "$prefix/bin/morvide" >"$work/morvide.log" 2>&1 || status=$?
 [[ $status -eq 124 ]] || fail_showing "$work/morvide.log" "bin/morvide ended by itself with status $status"
+cat "$work"/morvide.strace.* >"$work/morvide.strace"
 grep -F "\"$engine\"" "$work/morvide.strace" | grep -q ') = 0$' ||
   fail_showing <(grep -F RevodurEvozivi.exe "$work/morvide.strace") "bin/morvide did not find its engine at $engine"
 
