@@ -6,7 +6,9 @@
 #include "error.h"
 #include "backgroundjob.h"
 #include "imagebox.h"
+#include "errorreport.h"
 #include "messageboxes.h"
+#include "updown.h"
 #include "saving.h"
 #include "sourceimage.h"
 #include "svgpreview.h"
@@ -84,19 +86,30 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     ui->Splitter1->handle(1)->setCursor(Qt::SizeVerCursor);
     setUpStatusBar();
     setUpFileDialogs();
-    connect(ui->SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
-    connect(ui->SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
-    connect(ui->SpeedButton5, &QToolButton::clicked, this, &TForm1::SpeedButton5Click);
-    connect(ui->SpeedButton7, &QToolButton::clicked, this, &TForm1::SpeedButton7Click);
-    connect(ui->SpeedButton8, &QToolButton::clicked, this, &TForm1::SpeedButton8Click);
-    connect(ui->SpeedButton6, &QToolButton::clicked, this, &TForm1::SpeedButton6Click);
-    connect(ui->SpeedButton4, &QToolButton::clicked, this, &TForm1::SpeedButton4Click);
+    connectHandler(ui->SpeedButton2, &QToolButton::clicked, &TForm1::SpeedButton2Click);
+    connectHandler(ui->SpeedButton3, &QToolButton::clicked, &TForm1::SpeedButton3Click);
+    connectHandler(ui->SpeedButton5, &QToolButton::clicked, &TForm1::SpeedButton5Click);
+    connectHandler(ui->SpeedButton7, &QToolButton::clicked, &TForm1::SpeedButton7Click);
+    connectHandler(ui->SpeedButton8, &QToolButton::clicked, &TForm1::SpeedButton8Click);
+    connectHandler(ui->SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
+    connectHandler(ui->SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
     setUpShortcuts();
     FormCreate(programFolder);
     updateControls();
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1()
+{
+    // The up-downs watch their edit boxes' events; they let go before the boxes are destroyed.
+    for (UpDown *upDown : findChildren<UpDown *>())
+        upDown->setAssociate(nullptr);
+}
+
+template <typename Sender, typename Signal>
+void TForm1::connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)())
+{
+    connect(sender, signal, this, [this, handler] { Morvide::reportingErrors([&] { (this->*handler)(); }); });
+}
 
 void TForm1::setDialogs(QWidget *configDlg, QWidget *aboutDlg)
 {
@@ -107,7 +120,7 @@ void TForm1::setDialogs(QWidget *configDlg, QWidget *aboutDlg)
 void TForm1::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
-    FormShow();
+    Morvide::reportingErrors([this] { FormShow(); });
 }
 
 void TForm1::resizeEvent(QResizeEvent *event)
@@ -119,7 +132,7 @@ void TForm1::resizeEvent(QResizeEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     // The engine is stopped and its temporary files removed before the window goes.
-    stopWork();
+    Morvide::reportingErrors([this] { stopWork(); });
     QMainWindow::closeEvent(event);
 }
 
@@ -135,14 +148,14 @@ void TForm1::dropEvent(QDropEvent *event)
     if (isBusy() || files.isEmpty())
         return;
     event->acceptProposedAction();
-    FormDropFiles(files);
+    Morvide::reportingErrors([&] { FormDropFiles(files); });
 }
 
 void TForm1::FormCreate(const QString &programFolder)
 {
     EnginePath = Morvide::enginePathIn(programFolder);
     traceJob = new Morvide::TraceJob(EnginePath, this);
-    connect(traceJob, &Morvide::TraceJob::finished, this, &TForm1::traceFinished);
+    connectHandler(traceJob, &Morvide::TraceJob::finished, &TForm1::traceFinished);
     // A directory of the engine's name does not count; a link to a file does.
     if (!QFileInfo(EnginePath).isFile()) {
         MessageBoxes::current().showMessage(QStringLiteral("RevodurEvozivi.exe not found"));
@@ -226,7 +239,7 @@ void TForm1::SpeedButton3Click()
     }
 }
 
-// Failures reach the error report.
+// Failures go to the error report.
 void TForm1::SpeedButton5Click()
 {
     if (SaveDialog1->exec() != QDialog::Accepted)
@@ -256,7 +269,7 @@ void TForm1::ExportWithEngine(const QString &fileName)
         [fileName, enginePath = EnginePath, source = SourceBitmap, lastRun](const std::atomic<bool> &cancel) {
             Morvide::exportWithEngine(fileName, enginePath, source, lastRun, &cancel);
         });
-    connect(exportJob.get(), &Morvide::BackgroundJob::finished, this, &TForm1::exportFinished);
+    connectHandler(exportJob.get(), &Morvide::BackgroundJob::finished, &TForm1::exportFinished);
     exportJob->start();
     updateControls();
 }
@@ -387,8 +400,8 @@ void TForm1::setUpShortcuts()
     addShortcuts(this, ui->SpeedButton5, { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) });
     addShortcuts(this, ui->SpeedButton7, { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return) });
     // A focused edit box keeps these keys for its own text.
-    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, this, &TForm1::pasteImage);
-    connect(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, this, &TForm1::copySvg);
+    connectHandler(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, &TForm1::pasteImage);
+    connectHandler(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, &TForm1::copySvg);
 }
 
 void TForm1::setUpStatusBar()

@@ -71,6 +71,10 @@ private:
     void stopWork();
     void updateControls();
 
+    // Connects a signal to a handler whose failures go to the error report, caught at the handler's edge.
+    template <typename Sender, typename Signal>
+    void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)());
+
     void setUpShortcuts();
     void setUpStatusBar();
     void setUpFileDialogs();

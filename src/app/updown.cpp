@@ -80,7 +80,9 @@ void UpDown::setPosition(int position)
 
 bool UpDown::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_associate && event->type() == QEvent::KeyPress) {
+    // The type first: while the edit box is being destroyed its events must not reach the pointer comparison,
+    // which casts to a QLineEdit that is no longer one.
+    if (event->type() == QEvent::KeyPress && watched == m_associate) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             stepBy(key == Qt::Key_Up ? 1 : -1);

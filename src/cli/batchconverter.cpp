@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -25,10 +26,12 @@ bool sameFile(const QString &a, const QString &b)
 
 } // namespace
 
-BatchConverter::BatchConverter(QString enginePath, BatchOptions options, ProgressBar &progress)
+BatchConverter::BatchConverter(
+    QString enginePath, BatchOptions options, ProgressBar &progress, const std::atomic<bool> &cancel)
     : m_enginePath(std::move(enginePath))
     , m_options(std::move(options))
     , m_progress(progress)
+    , m_cancel(cancel)
 { }
 
 void BatchConverter::reportFailure(const QString &input, const QString &reason)
@@ -54,19 +57,21 @@ QString BatchConverter::conflict(qsizetype index, const QStringList &targets) co
 void BatchConverter::convert(const QString &input, const QString &target) const
 {
     const QImage picture = loadSourceImage(input);
-    const TraceResult result = trace(m_enginePath, picture, m_options.settings);
-    saveResult(target, m_enginePath, picture, result);
+    const TraceResult result = trace(m_enginePath, picture, m_options.settings, &m_cancel);
+    saveResult(target, m_enginePath, picture, result, &m_cancel);
 }
 
 void BatchConverter::work(const QStringList &targets)
 {
-    for (qsizetype i; (i = m_next++) < m_options.inputs.size();) {
+    for (qsizetype i; !m_cancel && (i = m_next++) < m_options.inputs.size();) {
         const QString &input = m_options.inputs[i];
         try {
             const QString reason = conflict(i, targets);
             if (!reason.isEmpty())
                 throw Error(reason);
             convert(input, targets[i]);
+        } catch (const Cancelled &) {
+            return; // not a failure of the file: the batch was stopped
         } catch (const Error &e) {
             reportFailure(input, e.message());
         } catch (const std::bad_alloc &) {
@@ -74,6 +79,23 @@ void BatchConverter::work(const QStringList &targets)
         }
         m_progress.fileDone();
     }
+}
+
+// As many workers as asked for and can be started (a process limit may refuse some); with none, this thread
+// does the work.
+void BatchConverter::runWorkers(const QStringList &targets)
+{
+    std::vector<std::thread> workers;
+    const int count = std::min<qsizetype>(m_options.jobs, m_options.inputs.size());
+    try {
+        for (int i = 0; i < count; ++i)
+            workers.emplace_back([&] { work(targets); });
+    } catch (const std::system_error &) {
+    }
+    if (workers.empty())
+        work(targets);
+    for (std::thread &worker : workers)
+        worker.join();
 }
 
 int BatchConverter::run()
@@ -90,26 +112,27 @@ int BatchConverter::run()
     std::mutex mutex;
     std::condition_variable allDone;
     bool done = false;
-    // Keeps the elapsed time and the estimate moving while long conversions run.
-    std::thread ticker([&] {
-        std::unique_lock lock(mutex);
-        while (!allDone.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; }))
-            m_progress.redraw();
-    });
+    // Keeps the elapsed time and the estimate moving while long conversions run; a nicety that the batch does
+    // without when no thread can be had for it.
+    std::thread ticker;
+    try {
+        ticker = std::thread([&] {
+            std::unique_lock lock(mutex);
+            while (!allDone.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; }))
+                m_progress.redraw();
+        });
+    } catch (const std::system_error &) {
+    }
 
-    std::vector<std::thread> workers;
-    const int count = std::min<qsizetype>(m_options.jobs, m_options.inputs.size());
-    for (int i = 0; i < count; ++i)
-        workers.emplace_back([&] { work(targets); });
-    for (std::thread &worker : workers)
-        worker.join();
+    runWorkers(targets);
 
     {
         std::lock_guard lock(mutex);
         done = true;
     }
     allDone.notify_one();
-    ticker.join();
+    if (ticker.joinable())
+        ticker.join();
     m_progress.finish();
     return m_failed;
 }

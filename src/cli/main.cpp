@@ -3,6 +3,7 @@
 #include "batchoptions.h"
 #include "engineargs.h"
 #include "progressbar.h"
+#include "terminationsignals.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -14,6 +15,8 @@ using namespace Morvide;
 
 int main(int argc, char *argv[])
 {
+    // Before any thread starts, so that an interrupt reaches the handler wherever it lands.
+    const TerminationSignals terminationSignals;
     // No GUI application: no platform plugin is loaded, so no display is needed.
     QCoreApplication app(argc, argv);
 
@@ -42,7 +45,12 @@ int main(int argc, char *argv[])
     const int total = int(options.inputs.size());
     ProgressBar progress(total, !options.quiet && isatty(STDERR_FILENO));
     const bool quiet = options.quiet;
-    const int failed = BatchConverter(enginePath, std::move(options), progress).run();
+    const int failed
+        = BatchConverter(enginePath, std::move(options), progress, TerminationSignals::requested()).run();
+    if (const int signal = TerminationSignals::received()) {
+        std::fprintf(stderr, "morvide-trace: interrupted\n");
+        TerminationSignals::endWith(signal);
+    }
     if (!quiet && failed > 0)
         std::fprintf(stderr, "morvide-trace: %d of %d images could not be converted\n", failed, total);
     return failed > 0 ? 1 : 0;

@@ -1,6 +1,10 @@
 #include "backgroundjob.h"
 
+#include "error.h"
+
 #include <QMetaObject>
+
+#include <system_error>
 
 namespace Morvide {
 
@@ -22,26 +26,30 @@ void BackgroundJob::start()
     join();
     m_cancelRequested = false;
     m_error = nullptr;
-    m_running = true;
     const quint64 run = ++m_run;
-    m_thread = std::thread([this, run] {
-        try {
-            m_work(m_cancelRequested);
-        } catch (...) {
-            m_error = std::current_exception();
-        }
-        // Queued to this object's thread; dropped if the job is destroyed first.
-        QMetaObject::invokeMethod(
-            this,
-            [this, run] {
-                if (!m_running || run != m_run)
-                    return;
-                join();
-                m_running = false;
-                emit finished();
-            },
-            Qt::QueuedConnection);
-    });
+    try {
+        m_thread = std::thread([this, run] {
+            try {
+                m_work(m_cancelRequested);
+            } catch (...) {
+                m_error = std::current_exception();
+            }
+            // Queued to this object's thread; dropped if the job is destroyed first.
+            QMetaObject::invokeMethod(
+                this,
+                [this, run] {
+                    if (!m_running || run != m_run)
+                        return;
+                    join();
+                    m_running = false;
+                    emit finished();
+                },
+                Qt::QueuedConnection);
+        });
+    } catch (const std::system_error &error) {
+        throw Error(QStringLiteral("Could not start the work: %1").arg(QString::fromLocal8Bit(error.what())));
+    }
+    m_running = true;
 }
 
 void BackgroundJob::cancel()

@@ -22,6 +22,7 @@ public:
     explicit BackgroundJob(Work work, QObject *parent = nullptr);
     ~BackgroundJob() override;
 
+    // Throws Error when no thread can be started for the work.
     void start();
     void cancel();
     bool isRunning() const;

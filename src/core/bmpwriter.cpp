@@ -1,5 +1,7 @@
 #include "bmpwriter.h"
 
+#include "error.h"
+
 #include <QIODevice>
 
 #include <algorithm>
@@ -41,7 +43,7 @@ std::array<char, FileHeaderSize + InfoHeaderSize> headers(QSize size, quint32 ro
 
 } // namespace
 
-bool writeBmp(const QImage &image, QIODevice &device)
+bool writeBmp(const QImage &image, QIODevice &device, const std::atomic<bool> *cancel)
 {
     const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
     const int width = rgb.width();
@@ -53,6 +55,8 @@ bool writeBmp(const QImage &image, QIODevice &device)
     const int rowsPerChunk = int(std::max<qsizetype>(1, ChunkBytes / rowBytes));
     std::vector<char> chunk(size_t(rowsPerChunk) * rowBytes, 0);
     for (int done = 0; done < rgb.height();) {
+        if (cancel && cancel->load())
+            throw Cancelled();
         const int rows = std::min(rowsPerChunk, rgb.height() - done);
         for (int i = 0; i < rows; ++i) {
             const uchar *in = rgb.constScanLine(rgb.height() - 1 - done - i);

@@ -5,10 +5,13 @@
 #include <QImage>
 #include <QSize>
 
+#include <atomic>
+
 namespace Morvide {
 
 // The engine's input bitmap: the picture resampled to size and written as a 24-bit BMP into a new temporary
-// file, closed and ready for the engine. Both the trace and an export with another backend read it.
-TemporaryFile writeEngineInput(const QImage &source, QSize size);
+// file, closed and ready for the engine. Both the trace and an export with another backend read it. Throws
+// Cancelled soon after *cancel turns true, the file removed.
+TemporaryFile writeEngineInput(const QImage &source, QSize size, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

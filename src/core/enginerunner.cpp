@@ -2,8 +2,13 @@
 
 #include "error.h"
 
-#include <QFileInfo>
+#include <QJsonDocument>
 #include <QProcess>
+
+#include <cctype>
+#include <csignal>
+#include <sys/prctl.h>
+#include <unistd.h>
 
 namespace Morvide {
 
@@ -22,32 +27,78 @@ QString withEngineMessage(const QString &what, const QString &engineMessage)
     return engineMessage.isEmpty() ? what : QStringLiteral("%1: %2").arg(what, engineMessage);
 }
 
+void stopIfCancelled(const std::atomic<bool> *cancel)
+{
+    if (cancel && cancel->load())
+        throw Cancelled();
+}
+
 void waitUntilFinished(QProcess &process, const std::atomic<bool> *cancel)
 {
-    if (!cancel) {
-        process.waitForFinished(-1);
-        return;
-    }
     while (!process.waitForFinished(CancelPollMilliseconds) && process.state() != QProcess::NotRunning) {
-        if (cancel->load()) {
+        if (cancel && cancel->load()) {
             process.kill();
             process.waitForFinished(-1);
             throw Cancelled();
         }
     }
+    // An engine ended by the same interrupt that cancels the work is no failure of its own.
+    stopIfCancelled(cancel);
+}
+
+// Runs in the child between fork and exec: only async-signal-safe calls.
+void dieWithParent(pid_t parent)
+{
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) // the parent went before the request took hold
+        ::_exit(127);
+}
+
+// Where the output of a whole file of each format ends, trailing white space aside.
+bool endsWith(const QByteArray &output, QByteArrayView ending)
+{
+    qsizetype end = output.size();
+    while (end > 0 && std::isspace(uchar(output[end - 1])))
+        --end;
+    return QByteArrayView(output).first(end).endsWith(ending);
+}
+
+// "P5 width height maxval" and one white-space byte, then width x height samples of one or two bytes.
+bool wholePgm(const QByteArray &output)
+{
+    qsizetype at = 2;
+    qint64 numbers[3] = {};
+    for (qint64 &number : numbers) {
+        // White space and comment lines before each number.
+        while (at < output.size() && (std::isspace(uchar(output[at])) || output[at] == '#')) {
+            if (output[at] == '#')
+                at = output.indexOf('\n', at);
+            if (at < 0)
+                return false;
+            ++at;
+        }
+        const qsizetype start = at;
+        while (at < output.size() && std::isdigit(uchar(output[at])) && at - start < 10)
+            number = number * 10 + (output[at++] - '0');
+        if (at == start)
+            return false;
+    }
+    const qint64 sampleBytes = numbers[2] > 255 ? 2 : 1;
+    return output.startsWith("P5") && output.size() == at + 1 + numbers[0] * numbers[1] * sampleBytes;
 }
 
 } // namespace
 
-void runEngine(const QString &enginePath, const QStringList &arguments, const QString &outputPath,
-               const std::atomic<bool> *cancel)
+QByteArray runEngine(const QString &enginePath, const QStringList &arguments, const QString &backend,
+                     const std::atomic<bool> *cancel)
 {
     QProcess process;
     process.setProgram(enginePath);
     process.setArguments(arguments);
     // Given no input file the engine reads standard input: it must see end-of-file at once.
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setStandardOutputFile(QProcess::nullDevice());
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] { dieWithParent(parent); });
     process.start();
     if (!process.waitForStarted(-1))
         throw Error(QStringLiteral("The tracing engine \"%1\" could not be started: %2")
@@ -61,10 +112,30 @@ void runEngine(const QString &enginePath, const QStringList &arguments, const QS
     if (process.exitCode() != 0)
         throw Error(withEngineMessage(
             QStringLiteral("The tracing engine failed with exit status %1").arg(process.exitCode()), engineMessage));
-    const QFileInfo output(outputPath);
-    if (!output.isFile() || output.size() == 0)
-        throw Error(withEngineMessage(QStringLiteral("The tracing engine wrote nothing to \"%1\"").arg(outputPath),
-                                     engineMessage));
+    QByteArray output = process.readAllStandardOutput();
+    if (output.isEmpty())
+        throw Error(withEngineMessage(QStringLiteral("The tracing engine wrote nothing"), engineMessage));
+    if (!engineOutputLooksWhole(backend, output))
+        throw Error(QStringLiteral("The tracing engine's %1 output is cut off after %2 bytes")
+                        .arg(backend.toUpper(), QString::number(output.size())));
+    return output;
+}
+
+bool engineOutputLooksWhole(const QString &backend, const QByteArray &output)
+{
+    if (backend == u"svg" || backend == u"gimppath")
+        return endsWith(output, "</svg>");
+    if (backend == u"pdf" || backend == u"eps" || backend == u"ps")
+        return endsWith(output, "%%EOF");
+    if (backend == u"dxf")
+        return endsWith(output, "EOF");
+    if (backend == u"geojson") // nested objects end alike: only parsing tells
+        return !QJsonDocument::fromJson(output).isNull();
+    if (backend == u"xfig")
+        return endsWith(output, "-6"); // the end of the compound object that holds the drawing
+    if (backend == u"pgm")
+        return wholePgm(output);
+    return true;
 }
 
 } // namespace Morvide

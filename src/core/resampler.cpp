@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <numbers>
+#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -182,8 +183,9 @@ void combineRows(const In *const *rows, const Weight *weight, int count, int len
 class Resampling
 {
 public:
-    Resampling(const QImage &source, QImage &target)
-        : m_sourceBits(source.constBits())
+    Resampling(const QImage &source, QImage &target, const std::atomic<bool> *cancel)
+        : m_cancel(cancel)
+        , m_sourceBits(source.constBits())
         , m_sourceStride(source.bytesPerLine())
         , m_sourceWidth(source.width())
         , m_targetBits(target.bits())
@@ -204,6 +206,9 @@ public:
             runRowsFirst(begin, end);
     }
 
+    // Looked at before each target row, which takes milliseconds even where it averages hundreds of source rows.
+    bool cancelled() const { return m_cancel && m_cancel->load(std::memory_order_relaxed); }
+
 private:
     const uchar *sourceRow(int y) const { return m_sourceBits + qsizetype(y) * m_sourceStride; }
     uchar *targetRow(int y) const { return m_targetBits + qsizetype(y) * m_targetStride; }
@@ -214,7 +219,7 @@ private:
         std::vector<std::int32_t> sums(length);
         std::vector<Partial> combined(length);
         std::vector<const uchar *> rows(m_y.maxCount);
-        for (int y = begin; y < end; ++y) {
+        for (int y = begin; y < end && !cancelled(); ++y) {
             const AxisFilter::Pixel &pixel = m_y.pixels[y];
             for (int t = 0; t < pixel.count; ++t)
                 rows[t] = sourceRow(pixel.first + t);
@@ -233,7 +238,7 @@ private:
         std::vector<int> cachedRow(cacheSize, -1);
         std::vector<const Partial *> rows(cacheSize);
         std::vector<std::int32_t> sums(length);
-        for (int y = begin; y < end; ++y) {
+        for (int y = begin; y < end && !cancelled(); ++y) {
             const AxisFilter::Pixel &pixel = m_y.pixels[y];
             for (int t = 0; t < pixel.count; ++t) {
                 const int row = pixel.first + t;
@@ -249,6 +254,7 @@ private:
         }
     }
 
+    const std::atomic<bool> *m_cancel;
     const uchar *m_sourceBits;
     qsizetype m_sourceStride;
     int m_sourceWidth;
@@ -271,18 +277,22 @@ void runInChunks(const Resampling &resampling, int height, int threads)
 {
     std::atomic<int> nextChunk = 0;
     const auto work = [&] {
-        for (int begin; (begin = nextChunk.fetch_add(RowsPerChunk)) < height;)
+        for (int begin; !resampling.cancelled() && (begin = nextChunk.fetch_add(RowsPerChunk)) < height;)
             resampling.run(begin, std::min(height, begin + RowsPerChunk));
     };
     std::vector<std::jthread> helpers;
-    for (int i = 1; i < threads; ++i)
-        helpers.emplace_back(work);
+    try {
+        for (int i = 1; i < threads; ++i)
+            helpers.emplace_back(work);
+    } catch (const std::system_error &) {
+        // No more threads to be had (a process limit): the threads already started share the rows.
+    }
     work();
 }
 
 } // namespace
 
-QImage resample(const QImage &source, QSize size, int threads)
+QImage resample(const QImage &source, QSize size, int threads, const std::atomic<bool> *cancel)
 {
     if (source.isNull())
         throw Error(QStringLiteral("There is no picture to resample"));
@@ -295,7 +305,10 @@ QImage resample(const QImage &source, QSize size, int threads)
     if (target.isNull())
         throw Error(
             QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(size.width()).arg(size.height()));
-    runInChunks(Resampling(rgb, target), size.height(), threadCount(threads, size));
+    const Resampling resampling(rgb, target, cancel);
+    runInChunks(resampling, size.height(), threadCount(threads, size));
+    if (resampling.cancelled())
+        throw Cancelled();
     return target;
 }
 

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QSize>
 
+#include <atomic>
+
 namespace Morvide {
 
 // Fine resampling with the half-cosine filter, separable by axis:
@@ -13,7 +15,8 @@ namespace Morvide {
 // When one side shrinks and the other grows, the shrinking pass runs first. The first pass hands its values on
 // with seven fraction bits; each channel of the result is rounded to the nearest integer, halves to the even
 // neighbour.
-// The result is Format_RGB888. threads = 0 uses every core; the result does not depend on the count.
-QImage resample(const QImage &source, QSize size, int threads = 0);
+// The result is Format_RGB888. threads = 0 uses every core, and fewer run where no more can be started; the
+// result does not depend on the count. Throws Cancelled within milliseconds of *cancel turning true.
+QImage resample(const QImage &source, QSize size, int threads = 0, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

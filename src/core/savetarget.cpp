@@ -5,7 +5,10 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
+#include <unistd.h>
 
 namespace Morvide {
 
@@ -13,9 +16,22 @@ namespace {
 
 constexpr int MaxAttempts = 100;
 
+// Concatenated: QString::arg would also fill a "%1" that is part of the user's path.
 QString partialName(const QString &target)
 {
-    return QStringLiteral("%1.%2.part").arg(target).arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'));
+    return target + u'.' + QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16, QChar(u'0'))
+        + QStringLiteral(".part");
+}
+
+// Replacing a file its user may not write would be no save but an override of its mode. A link is replaced
+// itself, never the file it points to, so it is left to the rename.
+void refuseReadOnlyTarget(const QString &target)
+{
+    const QFileInfo info(target);
+    if (info.isSymLink() || !info.exists())
+        return;
+    if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
+        throw Error(QStringLiteral("Unable to open file \"%1\": %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 std::filesystem::path nativePath(const QString &path)
@@ -28,6 +44,7 @@ std::filesystem::path nativePath(const QString &path)
 SaveTarget::SaveTarget(const QString &target)
     : m_target(target)
 {
+    refuseReadOnlyTarget(target);
     const QFileInfo existing(target);
     // A new file's mode: the process umask applies to 0666, as for any file a program creates.
     const QFile::Permissions mode = existing.isFile() ? existing.permissions()

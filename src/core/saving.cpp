@@ -88,19 +88,20 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
     if (result.engineArgs.isEmpty())
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
     const QString backend = engineBackendFor(target);
-    const TemporaryFile input = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight));
+    const QByteArray exported = [&] {
+        const TemporaryFile input = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), cancel);
+        const QStringList arguments = fillEngineArguments(exportArgumentTemplate(result.engineArgs, backend),
+            QString::fromLatin1(EngineStandardOutput), input.path(), backend);
+        try {
+            return runEngine(enginePath, arguments, backend, cancel);
+        } catch (const Cancelled &) {
+            throw;
+        } catch (const Error &error) {
+            throw Error(QStringLiteral("Could not save \"%1\": %2").arg(target, error.message()));
+        }
+    }();
     SaveTarget out(target);
-    out.file().close();
-    const QStringList arguments
-        = fillEngineArguments(exportArgumentTemplate(result.engineArgs, backend), out.path(), input.path(), backend);
-    try {
-        runEngine(enginePath, arguments, out.path(), cancel);
-    } catch (const Cancelled &) {
-        throw;
-    } catch (const Error &error) {
-        // The engine only knows the temporary name; the user chose the target.
-        throw Error(QStringLiteral("Could not save \"%1\": %2").arg(target, error.message()));
-    }
+    out.write(exported);
     out.commit();
 }
 

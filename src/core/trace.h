@@ -28,8 +28,8 @@ struct TraceResult
 TraceResult planTrace(QSize sourceSize, const TraceSettings &settings);
 
 // One whole trace, blocking: the picture resampled to the trace size and written as a temporary BMP, the engine
-// run on it with the "svg" backend into a temporary SVG, that SVG read back. Both temporary files are gone when
-// it returns or throws. Throws Error on failure, Cancelled once *cancel turns true (the engine is killed).
+// run on it with the "svg" backend, its SVG read from its standard output. The temporary file is gone when it
+// returns or throws. Throws Error on failure, Cancelled soon after *cancel turns true (the engine is killed).
 TraceResult trace(const QString &enginePath, const QImage &source, const TraceSettings &settings,
     const std::atomic<bool> *cancel = nullptr);
 

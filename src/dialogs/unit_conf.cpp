@@ -2,6 +2,7 @@
 
 #include "ui_unit_conf.h"
 
+#include "errorreport.h"
 #include "secondarywindow.h"
 
 #include <QCoreApplication>
@@ -19,7 +20,7 @@ namespace {
 
 #ifdef Q_OS_WIN
 
-// A failed value write throws Morvide::Shell::RegistryError, which goes to the error report.
+// A failed value write throws Morvide::Shell::RegistryError, which the handler hands to the error report.
 void addContextMenuCommand()
 {
     Morvide::Shell::Win32Registry registry;
@@ -79,10 +80,10 @@ TConfigDlg::~TConfigDlg() = default;
 
 void TConfigDlg::Button1Click()
 {
-    addContextMenuCommand();
+    Morvide::reportingErrors(addContextMenuCommand);
 }
 
 void TConfigDlg::Button2Click()
 {
-    removeContextMenuCommand();
+    Morvide::reportingErrors(removeContextMenuCommand);
 }

@@ -1,9 +1,11 @@
 #include "backgroundjob.h"
 #include "engineargs.h"
+#include "engineinput.h"
 #include "enginerunner.h"
 #include "error.h"
 #include "testsupport.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -96,10 +98,10 @@ protected:
         return lines;
     }
 
-    QString errorOf(const QString &engine, const QStringList &arguments, const QString &output)
+    QString errorOf(const QString &engine, const QStringList &arguments, const QString &backend = "svg")
     {
         try {
-            runEngine(engine, arguments, output);
+            runEngine(engine, arguments, backend);
         } catch (const Error &e) {
             return e.message();
         }
@@ -109,31 +111,28 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_F(EngineRun, RealEngineTracesABitmapIntoSvg)
+// The engine writes its result to standard output, which is read whole: a full disk cannot cut it off.
+TEST_F(EngineRun, RealEngineTracesABitmapIntoSvgOnItsOutput)
 {
-    const QString svg = path("out put $2.svg");
-    runEngine(realEngine(), fillEngineArguments(StartTemplate, svg, fixture("rectangle.bmp"), "svg"), svg);
-    QFile file(svg);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray content = file.readAll();
+    const QByteArray content
+        = runEngine(realEngine(), fillEngineArguments(StartTemplate, "-", fixture("rectangle.bmp"), "svg"), "svg");
     EXPECT_TRUE(content.contains("<svg"));
     EXPECT_TRUE(content.contains("<path"));
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
 }
 
 TEST_F(EngineRun, EachValueArrivesAsOneArgument)
 {
     qputenv("FAKE_ENGINE_LOG", path("log").toUtf8());
     qputenv("FAKE_ENGINE_OUTPUT", "x");
-    const QString output = path("a \"quoted\" $2 name.svg");
-    const QString input = path("in $1 put.bmp");
-    runEngine(fakeEngine(), fillEngineArguments(StartTemplate, output, input, "s v g"), output);
-    EXPECT_EQ(recordedArguments(),
-              QStringList({"-W", "20", "-t", "3", "-a", "1", "-b", "s v g", "-o", output, input}));
+    const QString input = path("in $1 \"quoted\" $2 put.bmp");
+    runEngine(fakeEngine(), fillEngineArguments(StartTemplate, "-", input, "s v g"), "s v g");
+    EXPECT_EQ(recordedArguments(), QStringList({"-W", "20", "-t", "3", "-a", "1", "-b", "s v g", "-o", "-", input}));
 }
 
 TEST_F(EngineRun, EngineThatCannotStartIsAnError)
 {
-    const QString message = errorOf(path("no-such-engine"), {}, path("out.svg"));
+    const QString message = errorOf(path("no-such-engine"), {});
     EXPECT_TRUE(message.contains("could not be started")) << message.toStdString();
     EXPECT_TRUE(message.contains(path("no-such-engine"))) << message.toStdString();
 }
@@ -143,34 +142,78 @@ TEST_F(EngineRun, NonZeroExitIsAnErrorQuotingTheEngine)
     qputenv("FAKE_ENGINE_OUTPUT", "written anyway");
     qputenv("FAKE_ENGINE_EXIT", "1");
     qputenv("FAKE_ENGINE_STDERR", "potrace: unknown backend\nsecond line\n");
-    const QString message = errorOf(fakeEngine(), {"-o", path("out.svg")}, path("out.svg"));
+    const QString message = errorOf(fakeEngine(), {"-o", "-"});
     EXPECT_EQ(message, "The tracing engine failed with exit status 1: potrace: unknown backend");
 }
 
-TEST_F(EngineRun, MissingOrEmptyOutputIsAnError)
+TEST_F(EngineRun, NoOutputIsAnError)
 {
     qputenv("FAKE_ENGINE_STDERR", "warning: nothing to do\n");
-    EXPECT_EQ(errorOf(fakeEngine(), {}, path("out.svg")),
-              QString("The tracing engine wrote nothing to \"%1\": warning: nothing to do").arg(path("out.svg")));
-    QFile empty(path("empty.svg"));
-    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
-    empty.close();
-    EXPECT_TRUE(errorOf(fakeEngine(), {}, path("empty.svg")).startsWith("The tracing engine wrote nothing"));
+    EXPECT_EQ(errorOf(fakeEngine(), {"-o", "-"}), "The tracing engine wrote nothing: warning: nothing to do");
 }
+
+// The engine exits 0 even when its output is incomplete; the format tells.
+TEST_F(EngineRun, CutOffOutputIsAnError)
+{
+    const QByteArray whole
+        = runEngine(realEngine(), fillEngineArguments(StartTemplate, "-", fixture("rectangle.bmp"), "svg"), "svg");
+    qputenv("FAKE_ENGINE_OUTPUT", whole.left(whole.size() / 2));
+    EXPECT_EQ(errorOf(fakeEngine(), {"-o", "-"}, "svg"),
+              QString("The tracing engine's SVG output is cut off after %1 bytes").arg(whole.size() / 2));
+}
+
+struct WholenessCase
+{
+    const char *backend;
+};
+
+void PrintTo(const WholenessCase &c, std::ostream *os)
+{
+    *os << c.backend;
+}
+
+class EngineOutputWholeness : public testing::TestWithParam<WholenessCase>
+{
+};
+
+// Every backend's real output passes, with a drawing and without; cut short anywhere past its start, it fails.
+TEST_P(EngineOutputWholeness, TellsTheRealEnginesWholeOutputFromACutOne)
+{
+    const QString backend = GetParam().backend;
+    QImage blank(16, 16, QImage::Format_RGB888);
+    blank.fill(Qt::white);
+    for (const QImage &picture : {QImage(fixture("rectangle.bmp")), blank}) {
+        const TemporaryFile input = writeEngineInput(picture, picture.size());
+        const QByteArray output
+            = runEngine(realEngine(), fillEngineArguments(StartTemplate, "-", input.path(), backend), backend);
+        EXPECT_TRUE(engineOutputLooksWhole(backend, output));
+        // A cut that takes away more than the trailing white space.
+        const qsizetype lastContent = output.trimmed().size() - 1;
+        for (const double share : {0.1, 0.5, 0.9, 0.99, 1.0})
+            EXPECT_FALSE(engineOutputLooksWhole(
+                backend, output.left(std::min(lastContent, qsizetype(output.size() * share)))))
+                << "cut at " << share;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, EngineOutputWholeness,
+                         testing::Values(WholenessCase{"svg"}, WholenessCase{"pdf"}, WholenessCase{"eps"},
+                                         WholenessCase{"ps"}, WholenessCase{"dxf"}, WholenessCase{"geojson"},
+                                         WholenessCase{"gimppath"}, WholenessCase{"xfig"}, WholenessCase{"pgm"}));
 
 TEST_F(EngineRun, RealEngineWithUnknownBackendIsAnError)
 {
-    const QString output = path("out.png");
-    const QString message = errorOf(realEngine(), fillEngineArguments(StartTemplate, output, fixture("rectangle.bmp"), "png"), output);
+    const QString message
+        = errorOf(realEngine(), fillEngineArguments(StartTemplate, "-", fixture("rectangle.bmp"), "png"), "png");
     EXPECT_TRUE(message.startsWith("The tracing engine failed with exit status 1: ")) << message.toStdString();
-    EXPECT_FALSE(QFile::exists(output));
 }
 
 TEST_F(EngineRun, NonBlockingRunReportsWhenTheEngineHasEnded)
 {
-    const QString svg = path("out.svg");
+    QByteArray svg;
     BackgroundJob job([&](const std::atomic<bool> &cancel) {
-        runEngine(realEngine(), fillEngineArguments(StartTemplate, svg, fixture("rectangle.bmp"), "svg"), svg, &cancel);
+        svg = runEngine(realEngine(), fillEngineArguments(StartTemplate, "-", fixture("rectangle.bmp"), "svg"), "svg",
+                        &cancel);
     });
     QSignalSpy finished(&job, &BackgroundJob::finished);
     job.start();
@@ -178,13 +221,13 @@ TEST_F(EngineRun, NonBlockingRunReportsWhenTheEngineHasEnded)
     ASSERT_TRUE(finished.wait(30000));
     EXPECT_FALSE(job.isRunning());
     EXPECT_NO_THROW(job.rethrowError());
-    EXPECT_GT(QFileInfo(svg).size(), 0);
+    EXPECT_TRUE(svg.contains("<path"));
 }
 
 TEST_F(EngineRun, NonBlockingRunPassesOnTheEngineError)
 {
     qputenv("FAKE_ENGINE_EXIT", "3");
-    BackgroundJob job([&](const std::atomic<bool> &cancel) { runEngine(fakeEngine(), {}, path("o"), &cancel); });
+    BackgroundJob job([&](const std::atomic<bool> &cancel) { runEngine(fakeEngine(), {}, "svg", &cancel); });
     QSignalSpy finished(&job, &BackgroundJob::finished);
     job.start();
     ASSERT_TRUE(finished.wait(30000));
@@ -195,7 +238,7 @@ TEST_F(EngineRun, CancelledRunLeavesNoEngineBehind)
 {
     qputenv("FAKE_ENGINE_LOG", path("log").toUtf8());
     qputenv("FAKE_ENGINE_SLEEP", "60");
-    BackgroundJob job([&](const std::atomic<bool> &cancel) { runEngine(fakeEngine(), {}, path("o"), &cancel); });
+    BackgroundJob job([&](const std::atomic<bool> &cancel) { runEngine(fakeEngine(), {}, "svg", &cancel); });
     QSignalSpy finished(&job, &BackgroundJob::finished);
     job.start();
 

@@ -64,9 +64,7 @@ TEST_P(EngineInput, IsA24BitBmpThatTheEngineReads)
     EXPECT_EQ(littleEndian(bmp, 28, 2), 24u);
 
     // The engine's pixel output has the input's size: black where the rectangle is, white in the corners.
-    const QString traced = dir.filePath(QStringLiteral("traced.pgm"));
-    runEngine(realEngine(), { "-b", "pgm", "-o", traced, input.path() }, traced);
-    const QImage pgm(traced);
+    const QImage pgm = QImage::fromData(runEngine(realEngine(), { "-b", "pgm", "-o", "-", input.path() }, "pgm"));
     ASSERT_EQ(pgm.size(), size);
     EXPECT_EQ(qGray(pgm.pixel(size.width() / 2, size.height() / 2)), 0);
     EXPECT_EQ(qGray(pgm.pixel(0, 0)), 255);

@@ -90,7 +90,8 @@ TEST_P(TraceFailure, IsAnErrorAndLeavesNoFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TraceFailure,
-    testing::Values(FailureCase { "engine fails", "<svg/>", "1" }, FailureCase { "engine writes nothing", "", "0" }));
+    testing::Values(FailureCase { "engine fails", "<svg></svg>", "1" }, FailureCase { "engine writes nothing", "", "0" },
+        FailureCase { "engine writes half a drawing and exits 0", "<svg xmlns=\"http://www.w3.org/2000/svg\"><pa", "0" }));
 
 TEST_F(Trace, MissingEngineIsAnErrorAndLeavesNoFiles)
 {
@@ -138,15 +139,18 @@ TEST_F(Trace, JobReportsTheResultAndPreview)
     EXPECT_TRUE(folderEmpty());
 }
 
+// Whole by its ending, but not well-formed.
+constexpr const char *NotADrawing = "<svg xmlns=\"http://www.w3.org/2000/svg\"><g></svg>";
+
 TEST_F(Trace, JobKeepsTheSvgWhenItsPreviewFails)
 {
-    qputenv("FAKE_ENGINE_OUTPUT", "not a drawing");
+    qputenv("FAKE_ENGINE_OUTPUT", NotADrawing);
     TraceJob job(fakeEngine());
     QSignalSpy finished(&job, &TraceJob::finished);
     job.start(rectangle, TraceSettings {});
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_THROW(job.rethrowError(), Error);
-    EXPECT_EQ(job.result().svgData, "not a drawing");
+    EXPECT_EQ(job.result().svgData, NotADrawing);
     EXPECT_TRUE(job.preview().isNull());
     EXPECT_TRUE(folderEmpty());
 }
@@ -181,5 +185,42 @@ TEST_F(Trace, CancelledJobStopsQuietlyAndLeavesNoFiles)
     EXPECT_FALSE(finished.wait(300));
     EXPECT_TRUE(folderEmpty());
 }
+
+struct LargePictureCase
+{
+    const char *name;
+    int smoothing;
+};
+
+void PrintTo(const LargePictureCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class StopWithALargePicture : public Trace, public testing::WithParamInterface<LargePictureCase>
+{
+};
+
+// A 400-megapixel picture takes seconds to resample and write; Stop must not wait for either.
+TEST_P(StopWithALargePicture, ReturnsWithinAFifthOfASecondAndLeavesNothing)
+{
+    QImage picture(20000, 20000, QImage::Format_RGB888);
+    ASSERT_FALSE(picture.isNull());
+    picture.fill(Qt::darkGray);
+    TraceJob job(fakeEngine());
+    QSignalSpy finished(&job, &TraceJob::finished);
+    job.start(picture, TraceSettings { 3, 1, GetParam().smoothing });
+    QTest::qWait(400);
+    ASSERT_TRUE(job.isRunning()) << "the picture should still be being prepared";
+    QElapsedTimer timer;
+    timer.start();
+    job.cancel();
+    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_FALSE(finished.wait(100));
+    EXPECT_TRUE(folderEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Steps, StopWithALargePicture,
+    testing::Values(LargePictureCase { "while resampling", 50 }, LargePictureCase { "while writing the bitmap", 0 }));
 
 } // namespace

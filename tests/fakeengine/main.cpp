@@ -1,7 +1,7 @@
 // A stand-in for the tracing engine, steered by the environment:
 //   FAKE_ENGINE_LOG     file that receives each argument, one per line, after a line with the process id
 //   FAKE_ENGINE_STDERR  text written to standard error
-//   FAKE_ENGINE_OUTPUT  text written to the file named after "-o"
+//   FAKE_ENGINE_OUTPUT  text written to the file named after "-o", or to standard output for "-o -"
 //   FAKE_ENGINE_SLEEP   seconds to wait before ending
 //   FAKE_ENGINE_EXIT    exit status
 #include <chrono>
@@ -30,8 +30,12 @@ int main(int argc, char *argv[])
     std::cerr << env("FAKE_ENGINE_STDERR");
     for (int i = 1; i + 1 < argc; ++i) {
         if (std::strcmp(argv[i], "-o") == 0 && *env("FAKE_ENGINE_OUTPUT")) {
-            std::ofstream output(argv[i + 1], std::ios::binary);
-            output << env("FAKE_ENGINE_OUTPUT");
+            if (std::strcmp(argv[i + 1], "-") == 0) {
+                std::cout << env("FAKE_ENGINE_OUTPUT") << std::flush;
+            } else {
+                std::ofstream output(argv[i + 1], std::ios::binary);
+                output << env("FAKE_ENGINE_OUTPUT");
+            }
         }
     }
     if (*env("FAKE_ENGINE_SLEEP"))

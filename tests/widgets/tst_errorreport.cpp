@@ -1,4 +1,4 @@
-#include "morvideapplication.h"
+#include "errorreport.h"
 #include "recordingboxes.h"
 
 #include "error.h"
@@ -15,7 +15,7 @@ namespace {
 
 enum class Thrown { MorvideError, StandardError, Other };
 
-// Throws from its mouse handler, as a failing toolbar handler would.
+// Fails in its mouse handler, whose edge hands the error to the report, as the program's handlers do.
 class FailingWidget : public QWidget
 {
 public:
@@ -25,6 +25,12 @@ public:
 
 protected:
     void mousePressEvent(QMouseEvent *) override
+    {
+        Morvide::reportingErrors([this] { fail(); });
+    }
+
+private:
+    void fail() const
     {
         switch (thrown) {
         case Thrown::MorvideError:
@@ -36,19 +42,7 @@ protected:
         }
     }
 
-private:
     Thrown thrown;
-};
-
-// Records the request to end the program instead of ending the test.
-class TestApplication : public MorvideApplication
-{
-public:
-    using MorvideApplication::MorvideApplication;
-    int abortRequests = 0;
-
-protected:
-    void abortProgram() override { ++abortRequests; }
 };
 
 } // namespace
@@ -56,11 +50,6 @@ protected:
 class TestErrorReport : public QObject
 {
     Q_OBJECT
-
-public:
-    explicit TestErrorReport(TestApplication &app)
-        : app(app)
-    { }
 
 private slots:
     void text_data()
@@ -82,29 +71,20 @@ private slots:
         QCOMPARE(Morvide::errorReportText(message), text);
     }
 
-    void escapedErrorIsReported_data()
+    void failedHandlerIsReported_data()
     {
         QTest::addColumn<Thrown>("thrown");
-        QTest::addColumn<MessageBoxes::ErrorChoice>("answer");
         QTest::addColumn<QString>("message");
-        QTest::newRow("program error, OK")
-            << Thrown::MorvideError << MessageBoxes::ErrorChoice::Ignore << "Could not read the picture";
-        QTest::newRow("program error, Abort")
-            << Thrown::MorvideError << MessageBoxes::ErrorChoice::Abort << "Could not read the picture";
-        QTest::newRow("library error, OK")
-            << Thrown::StandardError << MessageBoxes::ErrorChoice::Ignore << "Disk full.";
-        QTest::newRow("not an error object, Abort")
-            << Thrown::Other << MessageBoxes::ErrorChoice::Abort << "Unknown error";
+        QTest::newRow("program error") << Thrown::MorvideError << "Could not read the picture";
+        QTest::newRow("library error") << Thrown::StandardError << "Disk full.";
+        QTest::newRow("not an error object") << Thrown::Other << "Unknown error";
     }
 
-    void escapedErrorIsReported()
+    void failedHandlerIsReported()
     {
         QFETCH(Thrown, thrown);
-        QFETCH(MessageBoxes::ErrorChoice, answer);
         QFETCH(QString, message);
         RecordingBoxes boxes;
-        boxes.answer = answer;
-        app.abortRequests = 0;
         FailingWidget widget(thrown);
         widget.show();
         QVERIFY(QTest::qWaitForWindowExposed(&widget));
@@ -112,14 +92,13 @@ private slots:
         QTest::mouseClick(&widget, Qt::LeftButton);
         QCOMPARE(boxes.errorTitles, QStringList { QStringLiteral("Morvide GUI for Potrace") });
         QCOMPARE(boxes.errorTexts, QStringList { Morvide::errorReportText(message) });
-        QCOMPARE(app.abortRequests, answer == MessageBoxes::ErrorChoice::Abort ? 1 : 0);
 
         // OK goes back to the loop: the window keeps handling events, and the next failure is reported too.
         QTest::mouseClick(&widget, Qt::LeftButton);
         QCOMPARE(boxes.errorTexts.size(), 2);
     }
 
-    // The real application object, not the test's: Abort must end the process there and then.
+    // Abort must end the process there and then, so it is tried in a child.
     void abortEndsTheProgram()
     {
         QProcess child;
@@ -132,15 +111,12 @@ private slots:
         QCOMPARE(child.exitCode(), EXIT_FAILURE);
         QVERIFY(!child.readAllStandardOutput().contains("went on"));
     }
-
-private:
-    TestApplication &app;
 };
 
 // Answers Abort to an error in a real application object; it must never reach its last line.
 int runAbortingChild(int argc, char *argv[])
 {
-    MorvideApplication app(argc, argv);
+    QApplication app(argc, argv);
     RecordingBoxes boxes;
     boxes.answer = MessageBoxes::ErrorChoice::Abort;
     FailingWidget widget(Thrown::MorvideError);
@@ -157,8 +133,8 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Morvide GUI for Potrace"));
     if (qEnvironmentVariableIsSet("MORVIDE_ABORTING_CHILD"))
         return runAbortingChild(argc, argv);
-    TestApplication app(argc, argv);
-    TestErrorReport test(app);
+    QApplication app(argc, argv);
+    TestErrorReport test;
     return QTest::qExec(&test, argc, argv);
 }
 

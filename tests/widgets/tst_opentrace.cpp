@@ -1,4 +1,3 @@
-#include "morvideapplication.h"
 #include "recordingboxes.h"
 #include "unit1.h"
 #include "windowtesting.h"
@@ -237,7 +236,7 @@ private slots:
         const QString log = fakeFolder->filePath(QStringLiteral("log"));
         QFile::remove(log);
         qputenv("FAKE_ENGINE_SLEEP", "60");
-        qputenv("FAKE_ENGINE_OUTPUT", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"/>");
+        qputenv("FAKE_ENGINE_OUTPUT", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"></svg>");
         button("SpeedButton7")->click();
         QTRY_VERIFY(!loggedArguments(log).isEmpty());
         const qint64 engine = loggedArguments(log).constFirst().toLongLong();
@@ -281,7 +280,7 @@ private slots:
 
         qputenv("FAKE_ENGINE_EXIT", "1");
         qputenv("FAKE_ENGINE_STDERR", "potrace: out of paper");
-        qputenv("FAKE_ENGINE_OUTPUT", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"/>");
+        qputenv("FAKE_ENGINE_OUTPUT", "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"></svg>");
         child<QLineEdit>("Edit3")->setText(QStringLiteral("9"));
         QVERIFY(runTrace());
         QCOMPARE(boxes->errorTexts.size(), 1);
@@ -300,8 +299,8 @@ private slots:
 int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("Morvide GUI for Potrace"));
-    // Errors that escape the window's handlers reach the error report, as in the program.
-    MorvideApplication app(argc, argv);
+    // A plain application object: the window's handlers hand their failures to the error report themselves.
+    QApplication app(argc, argv);
     TestOpenTrace test;
     return QTest::qExec(&test, argc, argv);
 }

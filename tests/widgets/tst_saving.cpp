@@ -1,4 +1,3 @@
-#include "morvideapplication.h"
 #include "windowtesting.h"
 
 #include "trace.h"
@@ -65,7 +64,7 @@ class TestSaving : public QObject, private WindowDriver
 private slots:
     void init()
     {
-        setUpTest("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"/>");
+        setUpTest("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"></svg>");
         outputFolder = std::make_unique<QTemporaryDir>();
     }
 
@@ -258,8 +257,8 @@ private:
 int main(int argc, char *argv[])
 {
     QApplication::setApplicationName(QStringLiteral("Morvide GUI for Potrace"));
-    // Save as reports its failures through the application's error report, as in the program.
-    MorvideApplication app(argc, argv);
+    // A plain application object: the window's handlers hand their failures to the error report themselves.
+    QApplication app(argc, argv);
     TestSaving test;
     return QTest::qExec(&test, argc, argv);
 }

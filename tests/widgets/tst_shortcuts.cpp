@@ -7,7 +7,7 @@ namespace {
 
 enum class State { NothingOpen, Opened, Traced, Running };
 
-const QByteArray Drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"/>";
+const QByteArray Drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"></svg>";
 
 // Closes whatever modal dialog a pressed button shows, once it shows.
 void closeDialogWhenShown()
