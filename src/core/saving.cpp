@@ -7,7 +7,6 @@
 #include "filenames.h"
 #include "savetarget.h"
 
-#include <unistd.h>
 #include <zlib.h>
 
 namespace Morvide {
@@ -22,21 +21,36 @@ bool countsInPixels(const QString &backend)
     return backend == u"pgm" || backend == u"gimppath" || backend == u"dxf" || backend == u"geojson";
 }
 
-// One gzip member at zlib's default level, written through the partial file's own descriptor.
-void writeGzip(SaveTarget &out, const QByteArray &data)
+// One gzip member at zlib's default level, as gzwrite would write it, made in memory so that the file is written
+// with checked writes like every other.
+QByteArray gzipped(const QByteArray &data)
 {
-    const int descriptor = ::dup(out.file().handle());
-    gzFile gz = descriptor < 0 ? nullptr : ::gzdopen(descriptor, "wb");
-    if (!gz) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        throw Error(QStringLiteral("Could not open gzip compressed file %1.").arg(out.target()));
-    }
-    const bool written = data.isEmpty() || ::gzwrite(gz, data.constData(), unsigned(data.size())) == data.size();
-    const bool closed = ::gzclose(gz) == Z_OK;
-    if (!written || !closed)
-        throw Error(
-            QStringLiteral("Unable to write file \"%1\": the compressed data could not be written").arg(out.target()));
+    z_stream stream {};
+    constexpr int GzipWindowBits = 15 + 16;
+    constexpr int DefaultMemoryLevel = 8;
+    if (::deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GzipWindowBits, DefaultMemoryLevel,
+            Z_DEFAULT_STRATEGY)
+        != Z_OK)
+        throw Error(QStringLiteral("Not enough memory to compress the drawing"));
+    QByteArray out(qsizetype(::deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(data.constData()));
+    stream.avail_in = uInt(data.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = ::deflate(&stream, Z_FINISH);
+    out.truncate(qsizetype(stream.total_out));
+    ::deflateEnd(&stream);
+    if (status != Z_STREAM_END)
+        throw Error(QStringLiteral("The drawing could not be compressed"));
+    return out;
+}
+
+// Replaces the target only once all of content is on the disk.
+void writeWhole(const QString &target, const QByteArray &content)
+{
+    SaveTarget out(target);
+    out.write(content);
+    out.commit();
 }
 
 } // namespace
@@ -70,16 +84,12 @@ QString quickSaveTarget(const QString &sourceFileName)
 
 void writeSvg(const QString &target, const QByteArray &svg)
 {
-    SaveTarget out(target);
-    out.write(svg);
-    out.commit();
+    writeWhole(target, svg);
 }
 
 void writeSvgz(const QString &target, const QByteArray &svg)
 {
-    SaveTarget out(target);
-    writeGzip(out, svg);
-    out.commit();
+    writeWhole(target, gzipped(svg));
 }
 
 void exportWithEngine(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
@@ -100,9 +110,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
             throw Error(QStringLiteral("Could not save \"%1\": %2").arg(target, error.message()));
         }
     }();
-    SaveTarget out(target);
-    out.write(exported);
-    out.commit();
+    writeWhole(target, exported);
 }
 
 void saveResult(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,

@@ -2,6 +2,7 @@
 #include "error.h"
 #include "filenames.h"
 #include "saving.h"
+#include "smalltmpfs.h"
 #include "testsupport.h"
 
 #include <QDir>
@@ -251,5 +252,74 @@ TEST_F(Saving, UnwritableTargetsFailAndLeaveNoPartialFile)
     EXPECT_TRUE(QFileInfo(path("folder.svg")).isDir());
     EXPECT_EQ(filesInDir(), QStringList { "file" });
 }
+
+struct FullDiskCase
+{
+    const char *extension;
+};
+
+void PrintTo(const FullDiskCase &c, std::ostream *os)
+{
+    *os << c.extension;
+}
+
+class SavingOntoAFullDisk : public Saving, public testing::WithParamInterface<FullDiskCase>
+{
+};
+
+// The engine exits 0 even when its own writes fail; every byte that reaches the disk is written and checked here.
+TEST_P(SavingOntoAFullDisk, FailsWithTheReasonAndKeepsTheOldTarget)
+{
+    const SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    const QString target = disk.filePath(QString("drawing.") + GetParam().extension);
+    writeFile(target, "the drawing saved yesterday");
+    disk.fill();
+
+    const QString message = saveError(target);
+    EXPECT_TRUE(message.contains(target)) << message.toStdString();
+    EXPECT_TRUE(message.contains("No space left on device")) << message.toStdString();
+    EXPECT_EQ(readFile(target), "the drawing saved yesterday");
+    EXPECT_EQ(disk.entries(), QStringList { QFileInfo(target).fileName() });
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SavingOntoAFullDisk,
+    testing::Values(FullDiskCase { "svg" }, FullDiskCase { "svgz" }, FullDiskCase { "pdf" }, FullDiskCase { "pgm" }),
+    [](const auto &info) { return std::string(info.param.extension); });
+
+struct AwkwardFolderCase
+{
+    const char *name;
+    QString folder;
+};
+
+void PrintTo(const AwkwardFolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class SavingIntoAwkwardFolders : public Saving, public testing::WithParamInterface<AwkwardFolderCase>
+{
+};
+
+// Percent signs, placeholders, quotes and blanks are part of the name, wherever they stand.
+TEST_P(SavingIntoAwkwardFolders, SavesAndExports)
+{
+    const QString folder = path(GetParam().folder);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const QString extension : { "svg", "svgz", "pdf" }) {
+        const QString target = QDir(folder).filePath(GetParam().folder + u'.' + extension);
+        EXPECT_EQ(saveError(target), QString()) << extension.toStdString();
+        EXPECT_TRUE(QFileInfo(target).size() > 0) << extension.toStdString();
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, SavingIntoAwkwardFolders,
+    testing::Values(AwkwardFolderCase { "percentOneOff", "50%1off" }, AwkwardFolderCase { "encodedSlash", "a%2Fb" },
+        AwkwardFolderCase { "encodedBlank", "x%20y" }, AwkwardFolderCase { "placeholders", "$1 and $2" },
+        AwkwardFolderCase { "quotes", "\"quoted\" 'too'" }, AwkwardFolderCase { "allAtOnce", "%1 %2 $1 \"$2\" %%" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "engineargs.h"
 #include "error.h"
+#include "smalltmpfs.h"
 #include "svgpreview.h"
 #include "temporaryfolder.h"
 #include "testsupport.h"
@@ -97,6 +98,22 @@ TEST_F(Trace, MissingEngineIsAnErrorAndLeavesNoFiles)
 {
     EXPECT_THROW(trace(dir.filePath(QStringLiteral("no-engine")), rectangle, TraceSettings {}), Error);
     EXPECT_TRUE(folderEmpty());
+}
+
+TEST_F(Trace, FullTemporaryFolderIsAnErrorAndLeavesNoFiles)
+{
+    const SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    disk.fill();
+    const TemporaryFolderOverride fullFolder { disk.path() };
+    try {
+        trace(realEngine(), rectangle, TraceSettings {});
+        FAIL() << "no error";
+    } catch (const Error &error) {
+        EXPECT_TRUE(error.message().contains("No space left on device")) << error.message().toStdString();
+    }
+    EXPECT_TRUE(disk.entries().isEmpty()) << disk.entries().join(", ").toStdString();
 }
 
 TEST_F(Trace, RefusesAnEmptyPicture)

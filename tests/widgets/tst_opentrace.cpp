@@ -1,4 +1,6 @@
 #include "recordingboxes.h"
+#include "signalstop.h"
+#include "terminationsignals.h"
 #include "unit1.h"
 #include "windowtesting.h"
 
@@ -16,6 +18,10 @@
 namespace {
 
 enum class WayIn { Dialog, Drop, CommandLine };
+enum class Ending { Stop, Close, Terminate };
+
+// Made before the application object, as the program makes it.
+const Morvide::TerminationSignals *terminationSignals = nullptr;
 
 // A drawing of 40 x 30 pixels, all black, padded to a little over 3 kB.
 QByteArray blackDrawing()
@@ -218,17 +224,21 @@ private slots:
 
     void endingARun_data()
     {
-        QTest::addColumn<bool>("closeWindow");
-        QTest::newRow("Stop") << false;
-        QTest::newRow("closing the window") << true;
+        QTest::addColumn<Ending>("ending");
+        QTest::newRow("Stop") << Ending::Stop;
+        QTest::newRow("closing the window") << Ending::Close;
+        QTest::newRow("SIGTERM") << Ending::Terminate;
     }
 
     // While the engine runs the window stays responsive, shows that it is busy and refuses what would
-    // interfere. Stop, or closing the window, ends the engine, removes its files and keeps the previous result.
+    // interfere. Stop, closing the window or a termination signal ends the engine, removes its files and keeps
+    // the previous result.
     void endingARun()
     {
-        QFETCH(bool, closeWindow);
+        QFETCH(Ending, ending);
         showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        int endedBy = 0;
+        const SignalStop signalStop(*terminationSignals, window.get(), [&](int signal) { endedBy = signal; });
         QVERIFY(runTrace());
         const QString previousStatus = statusText();
         QVERIFY(!button("SpeedButton8")->isVisible());
@@ -253,8 +263,12 @@ private slots:
         drop(window.get(), { fixture(QStringLiteral("all-black.png")) });
         QCOMPARE(window->sourceFileName(), fixture(QStringLiteral("rectangle.bmp")));
 
-        if (closeWindow) {
+        if (ending == Ending::Close) {
             QVERIFY(window->close());
+            QVERIFY(!window->isVisible());
+        } else if (ending == Ending::Terminate) {
+            ::raise(SIGTERM);
+            QTRY_COMPARE(endedBy, SIGTERM);
             QVERIFY(!window->isVisible());
         } else {
             button("SpeedButton8")->click();
@@ -298,6 +312,8 @@ private slots:
 
 int main(int argc, char *argv[])
 {
+    const Morvide::TerminationSignals signalsOfTheProgram;
+    terminationSignals = &signalsOfTheProgram;
     QApplication::setApplicationName(QStringLiteral("Morvide GUI for Potrace"));
     // A plain application object: the window's handlers hand their failures to the error report themselves.
     QApplication app(argc, argv);

@@ -1,0 +1,203 @@
+#include "morvidetrace.h"
+#include "smalltmpfs.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <csignal>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The processes running the program at path, found by their executables.
+QList<pid_t> processesOf(const QString &path)
+{
+    QList<pid_t> found;
+    QDirIterator processes("/proc", QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext()) {
+        const QString folder = processes.next();
+        bool isNumber = false;
+        const pid_t pid = processes.fileName().toInt(&isNumber);
+        if (isNumber && QFileInfo(folder + "/exe").symLinkTarget() == path)
+            found << pid;
+    }
+    return found;
+}
+
+// The programs as a user runs them, as another user, or under a process limit: needs root and util-linux.
+QString whyNotAsAnotherUser()
+{
+    if (::geteuid() != 0)
+        return "running the program as another user needs root";
+    if (QStandardPaths::findExecutable("setpriv").isEmpty() || QStandardPaths::findExecutable("prlimit").isEmpty())
+        return "setpriv and prlimit (util-linux) are missing";
+    return {};
+}
+
+constexpr uid_t Nobody = 65534;
+
+QStringList asNobody()
+{
+    return { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--" };
+}
+
+class MorvideTraceFaults : public MorvideTrace
+{
+protected:
+    // Another user must reach the test's folders.
+    void openFolders() const
+    {
+        for (const QString &folder : { dir.path(), temp.path() })
+            ::chmod(QFile::encodeName(folder).constData(), 0777);
+    }
+
+    QStringList pictures(int count)
+    {
+        QStringList names;
+        for (int i = 0; i < count; ++i)
+            names << QFileInfo(copyFixture("rectangle.bmp", QString("scan %1.bmp").arg(i))).fileName();
+        return names;
+    }
+};
+
+struct SignalCase
+{
+    const char *name;
+    int signal;
+};
+
+void PrintTo(const SignalCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceInterrupted : public MorvideTraceFaults, public testing::WithParamInterface<SignalCase>
+{
+};
+
+// The program and a stand-in engine that sleeps, side by side as the program looks for its engine.
+TEST_P(MorvideTraceInterrupted, EndsEveryEngineAndLeavesNoFiles)
+{
+    const QTemporaryDir programFolder;
+    const QString programs = QFileInfo(programFolder.path()).canonicalFilePath();
+    program = programs + "/morvide-trace";
+    const QString engine = programs + "/" + Morvide::EngineFileName;
+    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+    ASSERT_TRUE(QFile::copy(fakeEngine(), engine));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TEMP", temp.path());
+    environment.insert("FAKE_ENGINE_SLEEP", "60");
+    QProcess batch;
+    batch.setProcessEnvironment(environment);
+    batch.setWorkingDirectory(dir.path());
+    batch.start(program, QStringList { "-j", "2", "-f", "pdf", "-d", "out" } + pictures(4));
+    ASSERT_TRUE(batch.waitForStarted());
+
+    QElapsedTimer clock;
+    clock.start();
+    while (processesOf(engine).size() < 2 && clock.elapsed() < 20000)
+        QThread::msleep(20);
+    ASSERT_EQ(processesOf(engine).size(), 2) << "two engines should be running";
+    ASSERT_FALSE(filesIn(temp.path()).isEmpty()) << "their input bitmaps should be there";
+
+    ::kill(pid_t(batch.processId()), GetParam().signal);
+    ASSERT_TRUE(batch.waitForFinished(10000));
+    // Ended by the signal itself, as a shell reports it (128 + the signal).
+    EXPECT_EQ(batch.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(batch.exitCode(), GetParam().signal);
+
+    clock.restart();
+    while (!processesOf(engine).isEmpty() && clock.elapsed() < 5000)
+        QThread::msleep(20);
+    EXPECT_TRUE(processesOf(engine).isEmpty()) << "no engine may outlive the program";
+    if (GetParam().signal != SIGKILL) {
+        EXPECT_TRUE(filesIn(temp.path()).isEmpty()) << filesIn(temp.path()).join(", ").toStdString();
+        EXPECT_TRUE(filesIn(path("out")).isEmpty()) << filesIn(path("out")).join(", ").toStdString();
+        EXPECT_TRUE(QString::fromUtf8(batch.readAllStandardError()).contains("morvide-trace: interrupted"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Signals, MorvideTraceInterrupted,
+    testing::Values(SignalCase { "SIGINT", SIGINT }, SignalCase { "SIGTERM", SIGTERM },
+        SignalCase { "SIGHUP", SIGHUP }, SignalCase { "SIGKILL", SIGKILL }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// Threads count against the user's process limit: those that cannot be had fail the file in hand, not the batch.
+TEST_F(MorvideTraceFaults, ProcessLimitThatRefusesThreadsFailsFilesNotTheBatch)
+{
+    if (const QString reason = whyNotAsAnotherUser(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    openFolders();
+    const QStringList inputs = pictures(6);
+    // The main thread, the progress ticker, two workers and one engine at a time; the other six workers are refused.
+    launcher = QStringList { "prlimit", "--nproc=5:5", "--" } + asNobody();
+    const Outcome result = run(QStringList { "-j", "8" } + inputs);
+
+    EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode << result.err.toStdString();
+    EXPECT_FALSE(result.err.contains("terminate")) << result.err.toStdString();
+    int converted = 0;
+    for (const QString &input : inputs) {
+        const QString svg = path(QFileInfo(input).completeBaseName() + ".svg");
+        if (QFile::exists(svg)) {
+            ++converted;
+            EXPECT_TRUE(read(svg).contains("<path")) << input.toStdString();
+        } else {
+            EXPECT_TRUE(result.err.contains("morvide-trace: " + input + ": ")) << result.err.toStdString();
+        }
+    }
+    EXPECT_GT(converted, 0) << result.err.toStdString();
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty()) << filesIn(temp.path()).join(", ").toStdString();
+}
+
+// A file its owner may not write is not replaced behind the mode's back.
+TEST_F(MorvideTraceFaults, ReadOnlyTargetIsRefusedWithTheReason)
+{
+    if (const QString reason = whyNotAsAnotherUser(); !reason.isEmpty())
+        GTEST_SKIP() << reason.toStdString();
+    openFolders();
+    copyFixture("rectangle.bmp");
+    const QStringList targets = { path("kept.svg"), path("kept.pdf") };
+    for (const QString &target : targets) {
+        QFile file(target);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept as it is");
+        file.close();
+        ASSERT_EQ(::chown(QFile::encodeName(target).constData(), Nobody, Nobody), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
+    }
+    launcher = asNobody();
+    for (const QString &target : targets) {
+        const Outcome result = run({ "-o", target, "rectangle.bmp" });
+        EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(QString("Unable to open file \"%1\": Permission denied").arg(target)))
+            << result.err.toStdString();
+        EXPECT_EQ(read(target), "kept as it is");
+    }
+    EXPECT_EQ(filesIn(dir.path()), QStringList({ "kept.pdf", "kept.svg", "rectangle.bmp" }));
+}
+
+TEST_F(MorvideTraceFaults, FullDiskFailsTheFileAndKeepsTheOldResult)
+{
+    const SmallTmpfs disk;
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    copyFixture("rectangle.bmp");
+    {
+        QFile old(disk.filePath("rectangle.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("the PDF made yesterday");
+    }
+    disk.fill();
+    const Outcome result = run({ "-f", "pdf", "-d", disk.path(), "rectangle.bmp" });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("rectangle.bmp: ")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains("No space left on device")) << result.err.toStdString();
+    EXPECT_EQ(read(disk.filePath("rectangle.pdf")), "the PDF made yesterday");
+    EXPECT_EQ(disk.entries(), QStringList { "rectangle.pdf" });
+}
+
+} // namespace
