@@ -6,5 +6,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 install_missing "${windows_packages[@]}"
 configure_and_build
 build_windows_tests
+configure_and_build "$sanitized_build_dir" -DMORVIDE_SANITIZE=ON
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"
 ctest --test-dir "$build_dir-windows" --output-on-failure "$@"
+env "${sanitizer_environment[@]}" ctest --test-dir "$sanitized_build_dir" --output-on-failure --parallel "$(nproc)" "$@"

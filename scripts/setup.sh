@@ -46,9 +46,20 @@ build_windows_tests() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
+# Usage: configure_and_build [FOLDER [CMAKE OPTION...]]; the options are read when the folder is first configured.
 configure_and_build() {
-  if [ ! -f "$build_dir/build.ninja" ]; then
-    cmake -S "$root" -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE="${MORVIDE_BUILD_TYPE:-RelWithDebInfo}"
+  local dir="${1:-$build_dir}"
+  if [ ! -f "$dir/build.ninja" ]; then
+    cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${MORVIDE_BUILD_TYPE:-RelWithDebInfo}" "${@:2}"
   fi
-  cmake --build "$build_dir" --parallel "$(nproc)"
+  cmake --build "$dir" --parallel "$(nproc)"
 }
+
+# The whole test suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer: a memory error,
+# undefined behaviour or a leak of ours fails the test where it happens.
+sanitized_build_dir="$build_dir-sanitize"
+sanitizer_environment=(
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0
+  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+  LSAN_OPTIONS="suppressions=$root/tests/sanitizers/leaks.supp:print_suppressions=0"
+)

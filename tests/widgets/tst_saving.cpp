@@ -1,4 +1,5 @@
 #include "windowtesting.h"
+#include "../core/smalltmpfs.h"
 
 #include "trace.h"
 
@@ -197,6 +198,35 @@ private slots:
         QVERIFY2(report.contains(message) && report.contains(output(name)), qPrintable(report));
         QCOMPARE(readFile(output(existing)), QByteArray("kept"));
         QCOMPARE(outputEntries(), QStringList { existing });
+    }
+
+    void saveAsOntoAFullDisk_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("SVG") << "drawing.svg";
+        QTest::newRow("PDF from the engine") << "drawing.pdf";
+    }
+
+    // The disk runs full while saving: the report names the file and the reason, and the old file stays.
+    void saveAsOntoAFullDisk()
+    {
+        QFETCH(QString, name);
+        const SmallTmpfs disk;
+        if (!disk.mounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString target = disk.filePath(name);
+        writeFile(target, "kept");
+        disk.fill();
+        traceTheRectangle();
+
+        answerSaveDialog(saveDialog(), QStringLiteral("SVG Image (*.svg)"), target);
+        QVERIFY(pressAndWait("SpeedButton5"));
+
+        QCOMPARE(boxes->errorTexts.size(), 1);
+        const QString &report = boxes->errorTexts.constFirst();
+        QVERIFY2(report.contains(target) && report.contains("No space left on device"), qPrintable(report));
+        QCOMPARE(readFile(target), QByteArray("kept"));
+        QCOMPARE(disk.entries(), QStringList { name });
     }
 
     // An export runs like a trace: the window stays usable, and Stop ends the engine and leaves the old file.
