@@ -82,7 +82,7 @@ bool UpDown::eventFilter(QObject *watched, QEvent *event)
 {
     // The type first: while the edit box is being destroyed its events must not reach the pointer comparison,
     // which casts to a QLineEdit that is no longer one.
-    if (event->type() == QEvent::KeyPress && watched == m_associate) {
+    if (watched == m_associate && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             stepBy(key == Qt::Key_Up ? 1 : -1);

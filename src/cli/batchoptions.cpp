@@ -156,7 +156,8 @@ QString batchHelpText()
         "\n"
         "Each result is named after its image with the format's extension. Existing results are replaced;\n"
         "source images never are. Exit status: 0 when every image was converted, 1 when some failed,\n"
-        "2 for a command line that cannot be run.\n")
+        "2 for a command line that cannot be run. Interrupted (Ctrl+C, SIGTERM, SIGHUP), it ends its engines,\n"
+        "removes its unfinished files and ends by that signal, as shells report it (130, 143, 129).\n")
         .replace(QStringLiteral("%%"), QStringLiteral("%"));
 }
 
