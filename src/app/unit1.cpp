@@ -291,7 +291,7 @@ void TForm1::followSelectedFilter(const QString &filter)
 // A file that cannot be read as a picture changes nothing and is not reported.
 void TForm1::LoadImage(const QString &fileName)
 {
-    QImage picture;
+    Morvide::SourcePicture picture;
     try {
         picture = Morvide::loadSourceImage(fileName);
     } catch (const Morvide::Error &) {
@@ -301,9 +301,10 @@ void TForm1::LoadImage(const QString &fileName)
 }
 
 // A picture without a file name (pasted) has nowhere to be quick-saved.
-void TForm1::openPicture(QImage picture, const QString &fileName)
+void TForm1::openPicture(Morvide::SourcePicture picture, const QString &fileName)
 {
-    SourceBitmap = std::move(picture);
+    SourceBitmap = std::move(picture.picture);
+    SourceOpacity = std::move(picture.opacity);
     SourceFileName = fileName;
     resultMatchesSource = false;
     replaceBoxes();
@@ -317,8 +318,8 @@ void TForm1::pasteImage()
     if (isBusy() || !data)
         return;
     if (data->hasImage()) {
-        QImage picture = Morvide::overWhite(qvariant_cast<QImage>(data->imageData()));
-        if (!picture.isNull())
+        Morvide::SourcePicture picture = Morvide::sourcePicture(qvariant_cast<QImage>(data->imageData()));
+        if (!picture.picture.isNull())
             openPicture(std::move(picture), QString());
         return;
     }

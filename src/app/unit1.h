@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sourceimage.h"
+
 #include <QImage>
 #include <QMainWindow>
 #include <QStringList>
@@ -57,7 +59,7 @@ private:
     void SpeedButton4Click();
 
     void LoadImage(const QString &fileName);
-    void openPicture(QImage picture, const QString &fileName);
+    void openPicture(Morvide::SourcePicture picture, const QString &fileName);
     void pasteImage();
     void copySvg();
     void replaceBoxes();
@@ -93,6 +95,7 @@ private:
     TBox *AfterBox = nullptr;
     QString SourceFileName;
     QImage SourceBitmap;
+    QImage SourceOpacity; // the opened picture's opacity, when it has transparency
     QByteArray SvgData;
     qint32 SvgSize = 0;
     bool OpenPending = false;

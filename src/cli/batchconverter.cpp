@@ -54,10 +54,16 @@ QString BatchConverter::conflict(qsizetype index, const QStringList &targets) co
     return {};
 }
 
-void BatchConverter::convert(const QString &input, const QString &target) const
+void BatchConverter::convert(const QString &input, const QString &target)
 {
-    const QImage picture = loadSourceImage(input);
+    const SourcePicture opened = loadSourceImage(input);
+    const QImage &picture = opened.forTrace(m_options.settings.shapeFromTransparency);
     const TraceResult result = trace(m_enginePath, picture, m_options.settings, &m_cancel);
+    if (!result.svgData.contains("<path"))
+        m_progress.message(QStringLiteral("morvide-trace: %1: warning: the drawing is empty, since nothing in the "
+                                          "picture counts as ink (see --threshold, --invert and "
+                                          "--shape-from-transparency)")
+                               .arg(input));
     saveResult(target, m_enginePath, picture, result, &m_cancel);
 }
 

@@ -23,7 +23,7 @@ public:
 
 private:
     void reportFailure(const QString &input, const QString &reason);
-    void convert(const QString &input, const QString &target) const;
+    void convert(const QString &input, const QString &target);
     // The reason an input must not be converted, or nothing.
     QString conflict(qsizetype index, const QStringList &targets) const;
     void work(const QStringList &targets);

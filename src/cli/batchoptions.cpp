@@ -41,7 +41,8 @@ QString normalisedFormat(const QString &text)
 }
 
 // Options that take a value; the value is either the next argument or follows "=".
-const QStringList ValueOptions = { "--clean-noise", "--simplify", "--smoothing", "-f", "--format", "-o", "-d", "-j" };
+const QStringList ValueOptions
+    = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "-f", "--format", "-o", "-d", "-j" };
 
 } // namespace
 
@@ -82,6 +83,14 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             options.quiet = true;
             continue;
         }
+        if (argument == u"--invert") {
+            options.settings.ink.invert = true;
+            continue;
+        }
+        if (argument == u"--shape-from-transparency") {
+            options.settings.shapeFromTransparency = true;
+            continue;
+        }
         if (argument == u"-h" || argument == u"--help" || argument == u"--version") {
             options.showHelp = argument != u"--version";
             options.showVersion = argument == u"--version";
@@ -106,6 +115,8 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             options.settings.simplify = wholeNumber(argument, value, { 1, 100 });
         else if (argument == u"--smoothing")
             options.settings.smoothing = wholeNumber(argument, value, { 0, 100 });
+        else if (argument == u"--threshold")
+            options.settings.ink.threshold = wholeNumber(argument, value, { 0, 100 });
         else if (argument == u"-j")
             options.jobs = wholeNumber(argument, value, { 1, 256 });
         else if (argument == u"-f" || argument == u"--format") {
@@ -146,6 +157,10 @@ QString batchHelpText()
         "  --clean-noise N   suppress speckles of up to N pixels, 1 to 100 (default 3)\n"
         "  --simplify N      corner threshold, 1 to 100 (default 1)\n"
         "  --smoothing N     resize the traced bitmap N%% of the way toward 100 x 100 pixels, 0 to 100 (default 0)\n"
+        "  --threshold N     brightness in percent below which a pixel is ink, 0 to 100 (default 50)\n"
+        "  --invert          trace light ink on a dark background\n"
+        "  --shape-from-transparency\n"
+        "                    opacity, not brightness, decides ink: a picture with transparency traces as its shape\n"
         "  -f, --format EXT  svg (default), svgz, pdf, eps, ps, dxf, geojson, gimppath, xfig or pgm\n"
         "  -o FILE           the output file, for a single image; its extension chooses the format\n"
         "  -d DIR            put the results in DIR (made if missing) instead of beside each image\n"

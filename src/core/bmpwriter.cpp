@@ -14,61 +14,77 @@ namespace {
 
 constexpr int FileHeaderSize = 14;
 constexpr int InfoHeaderSize = 40;
-constexpr qsizetype ChunkBytes = 1 << 22; // rows are written in chunks of about this many bytes
+constexpr int PaletteSize = 2 * 4;
+constexpr int HeadersSize = FileHeaderSize + InfoHeaderSize + PaletteSize;
+// Rows are written in chunks of about this many bytes, some four million pixels: Stop is looked at between two.
+constexpr qsizetype ChunkBytes = 1 << 19;
 
-template <size_t N> void putLittleEndian(std::array<char, N> &header, int offset, quint32 value, int bytes)
+using Headers = std::array<char, HeadersSize>;
+
+void putLittleEndian(Headers &header, int offset, quint32 value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
         header[offset + i] = char(value >> (8 * i));
 }
 
-std::array<char, FileHeaderSize + InfoHeaderSize> headers(QSize size, quint32 rowBytes)
+Headers headers(QSize size, quint32 rowBytes)
 {
     const quint32 pixelBytes = rowBytes * quint32(size.height());
-    std::array<char, FileHeaderSize + InfoHeaderSize> header {};
+    Headers header {};
     header[0] = 'B';
     header[1] = 'M';
-    putLittleEndian(header, 2, FileHeaderSize + InfoHeaderSize + pixelBytes, 4);
-    putLittleEndian(header, 10, FileHeaderSize + InfoHeaderSize, 4);
+    putLittleEndian(header, 2, HeadersSize + pixelBytes, 4);
+    putLittleEndian(header, 10, HeadersSize, 4);
     putLittleEndian(header, 14, InfoHeaderSize, 4);
     putLittleEndian(header, 18, quint32(size.width()), 4);
     putLittleEndian(header, 22, quint32(size.height()), 4); // positive: rows stored bottom-up
     putLittleEndian(header, 26, 1, 2); // planes
-    putLittleEndian(header, 28, 24, 2); // bits per pixel
+    putLittleEndian(header, 28, 1, 2); // bits per pixel
     putLittleEndian(header, 34, pixelBytes, 4);
     putLittleEndian(header, 38, 3780, 4); // 96 dpi, in pixels per metre
     putLittleEndian(header, 42, 3780, 4);
+    putLittleEndian(header, 46, 2, 4); // colours in the palette
+    putLittleEndian(header, 50, 2, 4);
+    // Palette: index 0 black (ink), index 1 white (paper), as blue, green, red, unused.
+    for (int i = 0; i < 3; ++i)
+        header[FileHeaderSize + InfoHeaderSize + 4 + i] = char(0xff);
     return header;
+}
+
+// One row of 24-bit pixels as bits, most significant first: 0 for ink, 1 for paper.
+void packRow(const uchar *in, int width, const InkRule &rule, uchar *out)
+{
+    for (int x = 0; x < width; x += 8, ++out) {
+        uchar bits = 0;
+        const int end = std::min(8, width - x);
+        for (int bit = 0; bit < end; ++bit, in += 3) {
+            if (!rule.isInk(in[0], in[1], in[2]))
+                bits |= uchar(0x80 >> bit);
+        }
+        *out = bits;
+    }
 }
 
 } // namespace
 
-bool writeBmp(const QImage &image, QIODevice &device, const std::atomic<bool> *cancel)
+bool writeInkBmp(const QImage &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel)
 {
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    const int width = rgb.width();
-    const quint32 rowBytes = (quint32(width) * 3 + 3) & ~3u; // each row padded to four bytes
-    const auto header = headers(rgb.size(), rowBytes);
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    const quint32 rowBytes = ((quint32(rgb.width()) + 31) / 32) * 4; // each row padded to four bytes
+    const Headers header = headers(rgb.size(), rowBytes);
     if (device.write(header.data(), header.size()) != qint64(header.size()))
         return false;
 
     const int rowsPerChunk = int(std::max<qsizetype>(1, ChunkBytes / rowBytes));
-    std::vector<char> chunk(size_t(rowsPerChunk) * rowBytes, 0);
+    std::vector<uchar> chunk(size_t(rowsPerChunk) * rowBytes, 0);
     for (int done = 0; done < rgb.height();) {
         if (cancel && cancel->load())
             throw Cancelled();
         const int rows = std::min(rowsPerChunk, rgb.height() - done);
-        for (int i = 0; i < rows; ++i) {
-            const uchar *in = rgb.constScanLine(rgb.height() - 1 - done - i);
-            char *out = chunk.data() + size_t(i) * rowBytes;
-            for (int x = 0; x < width; ++x, in += 3, out += 3) { // BMP stores blue, green, red
-                out[0] = char(in[2]);
-                out[1] = char(in[1]);
-                out[2] = char(in[0]);
-            }
-        }
+        for (int i = 0; i < rows; ++i)
+            packRow(rgb.constScanLine(rgb.height() - 1 - done - i), rgb.width(), rule, chunk.data() + size_t(i) * rowBytes);
         const qint64 bytes = qint64(rows) * rowBytes;
-        if (device.write(chunk.data(), bytes) != bytes)
+        if (device.write(reinterpret_cast<const char *>(chunk.data()), bytes) != bytes)
             return false;
         done += rows;
     }

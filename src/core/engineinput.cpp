@@ -8,13 +8,13 @@
 
 namespace Morvide {
 
-TemporaryFile writeEngineInput(const QImage &source, QSize size, const std::atomic<bool> *cancel)
+TemporaryFile writeEngineInput(const QImage &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel)
 {
     TemporaryFile file(QStringLiteral("bmp"));
     const QImage bitmap = resample(source, size, 0, cancel);
     // Written through the handle that claimed the name, never reopened by path.
     QFile &device = file.file();
-    const bool written = writeBmp(bitmap, device, cancel) && device.flush();
+    const bool written = writeInkBmp(bitmap, rule, device, cancel) && device.flush();
     if (!written)
         throw Error(QStringLiteral("Unable to write file \"%1\": %2").arg(file.path(), device.errorString()));
     file.close();

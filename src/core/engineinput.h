@@ -1,5 +1,6 @@
 #pragma once
 
+#include "inkrule.h"
 #include "temporaryfile.h"
 
 #include <QImage>
@@ -9,9 +10,10 @@
 
 namespace Morvide {
 
-// The engine's input bitmap: the picture resampled to size and written as a 24-bit BMP into a new temporary
-// file, closed and ready for the engine. Both the trace and an export with another backend read it. Throws
-// Cancelled soon after *cancel turns true, the file removed.
-TemporaryFile writeEngineInput(const QImage &source, QSize size, const std::atomic<bool> *cancel = nullptr);
+// The engine's input bitmap: the picture resampled to size, decided into ink and paper by the rule and written as
+// a 1-bit BMP into a new temporary file, closed and ready for the engine. Both the trace and an export with another
+// backend read it. Throws Cancelled soon after *cancel turns true, the file removed.
+TemporaryFile writeEngineInput(const QImage &source, QSize size, const InkRule &rule = {},
+                               const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

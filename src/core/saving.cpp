@@ -99,7 +99,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
     const QString backend = engineBackendFor(target);
     const QByteArray exported = [&] {
-        const TemporaryFile input = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), cancel);
+        const TemporaryFile input = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), result.ink, cancel);
         const QStringList arguments = fillEngineArguments(exportArgumentTemplate(result.engineArgs, backend),
             QString::fromLatin1(EngineStandardOutput), input.path(), backend);
         try {

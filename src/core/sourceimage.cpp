@@ -17,18 +17,29 @@ constexpr qint64 MaxPixels = qint64(AllocationLimitMegabytes) * 1024 * 1024 / 4;
 
 } // namespace
 
-QImage overWhite(const QImage &image)
+const QImage &SourcePicture::forTrace(bool shapeFromTransparency) const
 {
-    if (!image.hasAlphaChannel())
-        return image.convertToFormat(QImage::Format_RGB888);
-    QImage opaque(image.size(), QImage::Format_RGB888);
-    opaque.fill(Qt::white);
-    QPainter painter(&opaque);
-    painter.drawImage(0, 0, image);
-    return opaque;
+    if (shapeFromTransparency && opacity.isNull())
+        throw Error(QStringLiteral("The picture has no transparency to take a shape from"));
+    return shapeFromTransparency ? opacity : picture;
 }
 
-QImage loadSourceImage(const QString &fileName)
+SourcePicture sourcePicture(const QImage &decoded)
+{
+    if (!decoded.hasAlphaChannel())
+        return { decoded.convertToFormat(QImage::Format_RGB888), {} };
+    QImage opaque(decoded.size(), QImage::Format_RGB888);
+    if (!opaque.isNull()) {
+        opaque.fill(Qt::white);
+        QPainter(&opaque).drawImage(0, 0, decoded);
+    }
+    QImage opacity = decoded.convertToFormat(QImage::Format_Alpha8);
+    opacity.reinterpretAsFormat(QImage::Format_Grayscale8);
+    opacity.invertPixels(); // opaque is ink, black
+    return { opaque, opacity };
+}
+
+SourcePicture loadSourceImage(const QString &fileName)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
@@ -49,10 +60,10 @@ QImage loadSourceImage(const QString &fileName)
             : reader.errorString().toLower();
         throw Error(reason);
     }
-    const QImage opaque = overWhite(image);
-    if (opaque.isNull())
+    SourcePicture opened = sourcePicture(image);
+    if (opened.picture.isNull() || (image.hasAlphaChannel() && opened.opacity.isNull()))
         throw Error(QStringLiteral("too large to hold in memory"));
-    return opaque;
+    return opened;
 }
 
 } // namespace Morvide

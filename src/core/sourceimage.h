@@ -5,13 +5,25 @@
 
 namespace Morvide {
 
-// Decodes an image file by its content (a PNG named .jpg opens) into an opaque 24-bit picture: transparent
-// parts are laid over white. Pictures of a few hundred megapixels open; a file whose header claims more than
-// that is refused before anything is allocated. Throws Error with the reason, for the caller to name the file.
-QImage loadSourceImage(const QString &fileName);
+// An opened picture in the two forms the trace may take it in.
+struct SourcePicture
+{
+    // Opaque, 24 bits: transparent parts laid over white. What the panes show and the trace reads by brightness.
+    QImage picture;
+    // The opacity as a grey picture, opaque parts black and transparent ones white, for tracing a shape by its
+    // opacity with the same ink rule; null when the file holds no transparency.
+    QImage opacity;
 
-// The opaque 24-bit picture that the program works on: transparent parts laid over white. A null image when
-// there is no memory for it.
-QImage overWhite(const QImage &image);
+    // What a trace with these settings reads: the opacity when the shape comes from transparency.
+    const QImage &forTrace(bool shapeFromTransparency) const;
+};
+
+// Decodes an image file by its content (a PNG named .jpg opens). Pictures of a few hundred megapixels open; a
+// file whose header claims more than that is refused before anything is allocated. Throws Error with the reason,
+// for the caller to name the file.
+SourcePicture loadSourceImage(const QString &fileName);
+
+// The two forms of a decoded picture. Null pictures when there is no memory for them.
+SourcePicture sourcePicture(const QImage &decoded);
 
 } // namespace Morvide

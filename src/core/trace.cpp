@@ -15,6 +15,7 @@ TraceResult planTrace(QSize sourceSize, const TraceSettings &settings)
     plan.traceWidth = size.width();
     plan.traceHeight = size.height();
     plan.engineArgs = engineArgumentTemplate(settings.cleanNoise, settings.simplify);
+    plan.ink = settings.ink;
     return plan;
 }
 
@@ -25,7 +26,7 @@ TraceResult trace(
         throw Error(QStringLiteral("There is no picture to trace"));
 
     TraceResult result = planTrace(source.size(), settings);
-    const TemporaryFile bitmap = writeEngineInput(source, { result.traceWidth, result.traceHeight }, cancel);
+    const TemporaryFile bitmap = writeEngineInput(source, { result.traceWidth, result.traceHeight }, result.ink, cancel);
     const QString backend = QStringLiteral("svg");
     result.svgData = runEngine(enginePath,
         fillEngineArguments(result.engineArgs, QString::fromLatin1(EngineStandardOutput), bitmap.path(), backend),

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "inkrule.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QSize>
@@ -14,6 +16,9 @@ struct TraceSettings
     int cleanNoise = 3;
     int simplify = 1;
     int smoothing = 0;
+    InkRule ink;
+    // Opacity, not brightness, decides ink: the caller traces the picture's opacity (SourcePicture::opacity).
+    bool shapeFromTransparency = false;
 };
 
 struct TraceResult
@@ -22,6 +27,7 @@ struct TraceResult
     int traceWidth = 0; // the size of the bitmap the engine traced
     int traceHeight = 0;
     QString engineArgs; // the argument template, placeholders unfilled, for exports with other backends
+    InkRule ink; // how the bitmap was decided into ink and paper, for exports
 };
 
 // A run's trace size and argument template, known before anything runs; svgData left empty.

@@ -1,6 +1,9 @@
 #include "morvidetrace.h"
 #include "sourceimage.h"
+#include "svgpreview.h"
 #include "trace.h"
+
+#include <QPainter>
 
 namespace {
 
@@ -73,7 +76,7 @@ TEST_F(MorvideTrace, SvgIsTheWindowsTraceByteForByte)
         = run({ "--clean-noise", "2", "--simplify", "5", "--smoothing", "30", "-o", "out put.svg", "scan of $2.bmp" });
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const Morvide::TraceResult window = Morvide::trace(
-        realEngine(), Morvide::loadSourceImage(path("scan of $2.bmp")), Morvide::TraceSettings { 2, 5, 30 });
+        realEngine(), Morvide::loadSourceImage(path("scan of $2.bmp")).picture, Morvide::TraceSettings { 2, 5, 30 });
     EXPECT_EQ(read(path("out put.svg")), window.svgData);
 }
 
@@ -115,7 +118,7 @@ TEST_F(MorvideTrace, TwoJobsGiveTheSameBytesAsOne)
 {
     QStringList inputs;
     for (const int smoothing : { 0, 20, 40, 60 }) {
-        QImage picture = Morvide::loadSourceImage(fixture("rectangle.bmp")).scaled(64 + smoothing, 48);
+        QImage picture = Morvide::loadSourceImage(fixture("rectangle.bmp")).picture.scaled(64 + smoothing, 48);
         const QString name = QString("picture%1.png").arg(smoothing);
         picture.save(path(name));
         inputs << name;
@@ -130,7 +133,7 @@ TEST_F(MorvideTrace, TwoJobsGiveTheSameBytesAsOne)
 TEST_F(MorvideTrace, NeverReplacesASourceImage)
 {
     // Qt reads PGM, so a PGM scan traced to PGM would land on itself.
-    QImage picture = Morvide::loadSourceImage(fixture("rectangle.bmp"));
+    QImage picture = Morvide::loadSourceImage(fixture("rectangle.bmp")).picture;
     picture.save(path("scan.pgm"));
     const QByteArray original = read(path("scan.pgm"));
     const Outcome result = run({ "-f", "pgm", "scan.pgm" });
@@ -152,6 +155,86 @@ TEST_F(MorvideTrace, NeedsNoDisplay)
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     EXPECT_TRUE(result.err.isEmpty()) << result.err.toStdString();
     EXPECT_TRUE(QFile::exists(path("rectangle.svg")));
+}
+
+// A stroke across the middle of a 200 x 100 picture, on a background the user's setting must tell apart.
+QImage strokePicture(QColor background, QColor stroke, QImage::Format format = QImage::Format_RGB888)
+{
+    QImage picture(200, 100, format);
+    picture.fill(background);
+    QPainter painter(&picture);
+    painter.fillRect(QRect(40, 40, 120, 20), stroke);
+    return picture;
+}
+
+// Black strokes on a shadow that darkens to 40% brightness toward the right.
+QImage shadowedSignature()
+{
+    QImage picture(200, 100, QImage::Format_RGB888);
+    for (int x = 0; x < picture.width(); ++x) {
+        const int grey = 255 - (255 - 102) * x / (picture.width() - 1);
+        for (int y = 0; y < picture.height(); ++y)
+            picture.setPixel(x, y, qRgb(grey, grey, grey));
+    }
+    QPainter(&picture).fillRect(QRect(40, 40, 120, 20), Qt::black);
+    return picture;
+}
+
+struct TuningCase
+{
+    const char *name;
+    QImage (*picture)();
+    QStringList options;
+    bool strokeIsInk, backgroundIsInk; // in the drawing: the stroke's middle, and near the top right corner
+};
+
+void PrintTo(const TuningCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceTuning : public MorvideTrace, public testing::WithParamInterface<TuningCase>
+{
+};
+
+TEST_P(MorvideTraceTuning, TracesWhatTheSettingsCallInk)
+{
+    const TuningCase &c = GetParam();
+    ASSERT_TRUE(c.picture().save(path("picture.png")));
+    const Outcome result = run(c.options + QStringList { "-o", "drawing.svg", "picture.png" });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QImage drawing = Morvide::renderSvgPreview(read(path("drawing.svg")));
+    const auto inkAt = [&](double x, double y) {
+        return qGray(drawing.pixel(int(x * drawing.width()), int(y * drawing.height()))) < 128;
+    };
+    EXPECT_EQ(inkAt(0.5, 0.5), c.strokeIsInk);
+    EXPECT_EQ(inkAt(0.95, 0.1), c.backgroundIsInk);
+    // A drawing without a path is no failure, but it is worth a word.
+    EXPECT_EQ(result.err.contains("warning: the drawing is empty"), !c.strokeIsInk && !c.backgroundIsInk)
+        << result.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceTuning,
+    testing::Values(TuningCase { "shadowTracedAsABlockByDefault", shadowedSignature, {}, true, true },
+        TuningCase { "shadowLeftOutAtThreshold30", shadowedSignature, { "--threshold", "30" }, true, false },
+        TuningCase { "whiteOnBlackTracesTheBackground", [] { return strokePicture(Qt::black, Qt::white); }, {},
+            false, true },
+        TuningCase { "whiteOnBlackInvertedTracesTheStroke", [] { return strokePicture(Qt::black, Qt::white); },
+            { "--invert" }, true, false },
+        TuningCase { "whiteIconOnTransparencyGivesNoPath",
+            [] { return strokePicture(Qt::transparent, Qt::white, QImage::Format_ARGB32); }, {}, false, false },
+        TuningCase { "whiteIconTracedByItsShape",
+            [] { return strokePicture(Qt::transparent, Qt::white, QImage::Format_ARGB32); },
+            { "--shape-from-transparency" }, true, false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MorvideTrace, ShapeFromTransparencyNeedsTransparency)
+{
+    copyFixture("rectangle.bmp");
+    const Outcome result = run({ "--shape-from-transparency", "rectangle.bmp" });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("rectangle.bmp: The picture has no transparency to take a shape from"))
+        << result.err.toStdString();
 }
 
 } // namespace

@@ -15,25 +15,35 @@ class BmpWriter : public testing::TestWithParam<int>
 {
 };
 
-// Widths 1 to 4 need every amount of row padding; a reader must get every pixel back in place.
-TEST_P(BmpWriter, WritesEveryPixelBackInPlace)
+// Widths around a multiple of 32 need every amount of row padding; a reader must get every pixel back in place,
+// black where the rule sees ink.
+TEST_P(BmpWriter, WritesEveryDecisionBackInPlace)
 {
     std::mt19937 generator(GetParam());
     QImage image(GetParam(), 3, QImage::Format_RGB888);
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, generator() & 0xffffff);
+    const InkRule rule;
 
     QBuffer buffer;
     buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(writeBmp(image, buffer));
-    EXPECT_EQ(buffer.data().size(), 54 + 3 * ((GetParam() * 3 + 3) / 4 * 4));
-    EXPECT_EQ(uchar(buffer.data()[28]), 24);
-    const QImage read = QImage::fromData(buffer.data(), "BMP");
-    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB888), image);
+    ASSERT_TRUE(writeInkBmp(image, rule, buffer));
+    EXPECT_EQ(buffer.data().size(), 62 + 3 * ((GetParam() + 31) / 32 * 4));
+    EXPECT_EQ(uchar(buffer.data()[28]), 1);
+    const QImage read = QImage::fromData(buffer.data(), "BMP").convertToFormat(QImage::Format_RGB888);
+    ASSERT_EQ(read.size(), image.size());
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor colour = image.pixelColor(x, y);
+            const QRgb expected = rule.isInk(colour.red(), colour.green(), colour.blue()) ? qRgb(0, 0, 0)
+                                                                                          : qRgb(255, 255, 255);
+            EXPECT_EQ(read.pixel(x, y), expected) << x << ", " << y;
+        }
+    }
 }
 
-INSTANTIATE_TEST_SUITE_P(Widths, BmpWriter, testing::Values(1, 2, 3, 4, 5));
+INSTANTIATE_TEST_SUITE_P(Widths, BmpWriter, testing::Values(1, 7, 8, 9, 31, 32, 33));
 
 TEST(BmpWriterFailure, IsReportedWhenTheDeviceRefuses)
 {
@@ -41,7 +51,41 @@ TEST(BmpWriterFailure, IsReportedWhenTheDeviceRefuses)
     image.fill(Qt::white);
     QBuffer readOnly;
     readOnly.open(QIODevice::ReadOnly);
-    EXPECT_FALSE(writeBmp(image, readOnly));
+    EXPECT_FALSE(writeInkBmp(image, {}, readOnly));
 }
+
+struct RuleCase
+{
+    const char *name;
+    InkRule rule;
+    QRgb colour;
+    bool ink;
+};
+
+void PrintTo(const RuleCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class InkRules : public testing::TestWithParam<RuleCase>
+{
+};
+
+TEST_P(InkRules, DecideByBrightness)
+{
+    const RuleCase &c = GetParam();
+    EXPECT_EQ(c.rule.isInk(qRed(c.colour), qGreen(c.colour), qBlue(c.colour)), c.ink);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InkRules,
+    testing::Values(RuleCase { "sum382IsInkAtHalf", {}, qRgb(127, 127, 128), true },
+        RuleCase { "sum383IsPaperAtHalf", {}, qRgb(127, 128, 128), false },
+        RuleCase { "nothingIsInkAtZero", { 0, false }, qRgb(0, 0, 0), false },
+        RuleCase { "allButWhiteIsInkAtHundred", { 100, false }, qRgb(255, 255, 254), true },
+        RuleCase { "whiteIsPaperAtHundred", { 100, false }, qRgb(255, 255, 255), false },
+        RuleCase { "greyAt40PercentIsPaperAt30", { 30, false }, qRgb(102, 102, 102), false },
+        RuleCase { "invertedLightIsInk", { 50, true }, qRgb(255, 255, 255), true },
+        RuleCase { "invertedDarkIsPaper", { 50, true }, qRgb(0, 0, 0), false }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

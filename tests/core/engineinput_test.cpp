@@ -48,7 +48,7 @@ protected:
     QTemporaryDir dir;
 };
 
-TEST_P(EngineInput, IsA24BitBmpThatTheEngineReads)
+TEST_P(EngineInput, IsA1BitBmpThatTheEngineReads)
 {
     const TemporaryFolderOverride environment(dir.path());
     const QSize size = GetParam().size;
@@ -57,11 +57,11 @@ TEST_P(EngineInput, IsA24BitBmpThatTheEngineReads)
     QFile file(input.path());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray bmp = file.readAll();
-    ASSERT_GE(bmp.size(), 54);
+    ASSERT_GE(bmp.size(), 62);
     EXPECT_EQ(bmp.left(2), "BM");
     EXPECT_EQ(littleEndian(bmp, 18, 4), quint32(size.width()));
     EXPECT_EQ(littleEndian(bmp, 22, 4), quint32(size.height()));
-    EXPECT_EQ(littleEndian(bmp, 28, 2), 24u);
+    EXPECT_EQ(littleEndian(bmp, 28, 2), 1u);
 
     // The engine's pixel output has the input's size: black where the rectangle is, white in the corners.
     const QImage pgm = QImage::fromData(runEngine(realEngine(), { "-b", "pgm", "-o", "-", input.path() }, "pgm"));

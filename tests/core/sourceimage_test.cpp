@@ -22,7 +22,7 @@ QString loadError(const QString &fileName)
 
 TEST(SourceImage, IsRecognisedByItsContent)
 {
-    const QImage image = loadSourceImage(fixture("png-named.jpg"));
+    const QImage image = loadSourceImage(fixture("png-named.jpg")).picture;
     EXPECT_EQ(image.format(), QImage::Format_RGB888);
     EXPECT_EQ(image.size(), QSize(4, 2));
     EXPECT_EQ(image.pixel(0, 0), qRgb(255, 0, 0));
@@ -41,15 +41,29 @@ TEST(SourceImage, LargePicturesOpen)
             picture.fill(qRgb(10, 20, 30));
             ASSERT_TRUE(picture.save(file));
         }
-        const QImage opened = loadSourceImage(file);
+        const QImage opened = loadSourceImage(file).picture;
         EXPECT_EQ(opened.size(), size);
         EXPECT_EQ(opened.pixel(size.width() - 1, size.height() - 1), qRgb(10, 20, 30));
     }
 }
 
-TEST(SourceImage, TransparencyIsLaidOverWhite)
+TEST(SourceImage, OpaquePictureHasNoOpacity)
 {
-    const QImage image = loadSourceImage(fixture("transparent.png"));
+    EXPECT_TRUE(loadSourceImage(fixture("rectangle.bmp")).opacity.isNull());
+    EXPECT_THROW(loadSourceImage(fixture("rectangle.bmp")).forTrace(true), Error);
+}
+
+// Shown and traced by brightness over white; traced by its shape as opaque black on white.
+TEST(SourceImage, TransparencyIsLaidOverWhiteAndKeptAsOpacity)
+{
+    const SourcePicture opened = loadSourceImage(fixture("transparent.png"));
+    const QImage &image = opened.picture;
+    EXPECT_EQ(&opened.forTrace(false), &opened.picture);
+    EXPECT_EQ(&opened.forTrace(true), &opened.opacity);
+    EXPECT_EQ(opened.opacity.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(opened.opacity.size(), image.size());
+    EXPECT_EQ(qGray(opened.opacity.pixel(0, 0)), 255); // fully transparent: paper
+    EXPECT_NEAR(qGray(opened.opacity.pixel(1, 0)), 127, 1); // half opaque
     EXPECT_EQ(image.format(), QImage::Format_RGB888);
     EXPECT_EQ(image.pixel(0, 0), qRgb(255, 255, 255));
     const QRgb half = image.pixel(1, 0);
