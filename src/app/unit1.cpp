@@ -8,6 +8,7 @@
 #include "imagebox.h"
 #include "errorreport.h"
 #include "messageboxes.h"
+#include "settingswatch.h"
 #include "updown.h"
 #include "saving.h"
 #include "sourceimage.h"
@@ -83,6 +84,7 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     ui->UpDown3->setAssociate(ui->Edit3);
     ui->UpDown2->setAssociate(ui->Edit2);
     ui->UpDown5->setAssociate(ui->Edit5);
+    ui->UpDown6->setAssociate(ui->Edit6);
     ui->Splitter1->handle(1)->setCursor(Qt::SizeVerCursor);
     setUpStatusBar();
     setUpFileDialogs();
@@ -94,6 +96,7 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     connectHandler(ui->SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
     connectHandler(ui->SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
     setUpShortcuts();
+    setUpSettingsWatch();
     FormCreate(programFolder);
     updateControls();
 }
@@ -206,12 +209,47 @@ void TForm1::SpeedButton4Click()
 
 void TForm1::SpeedButton7Click()
 {
-    Morvide::TraceSettings settings;
-    settings.smoothing = ui->UpDown2->position();
-    settings.cleanNoise = ui->UpDown3->position();
-    settings.simplify = ui->UpDown5->position();
-    traceJob->start(SourceBitmap, settings);
+    // Reading a position takes the typed text and shows the number taken.
+    for (UpDown *upDown : { ui->UpDown2, ui->UpDown3, ui->UpDown5, ui->UpDown6 })
+        upDown->position();
+    const Morvide::TraceSettings settings = settingsFromControls();
+    traceJob->start(Morvide::SourcePicture { SourceBitmap, SourceOpacity }.forTrace(settings.shapeFromTransparency),
+        settings);
     updateControls();
+}
+
+Morvide::TraceSettings TForm1::settingsFromControls() const
+{
+    Morvide::TraceSettings settings;
+    settings.smoothing = ui->UpDown2->typedPosition();
+    settings.cleanNoise = ui->UpDown3->typedPosition();
+    settings.simplify = ui->UpDown5->typedPosition();
+    settings.ink.threshold = ui->UpDown6->typedPosition();
+    settings.ink.invert = ui->CheckBox1->isChecked();
+    settings.shapeFromTransparency = ui->CheckBox2->isChecked();
+    return settings;
+}
+
+// Said in the first panel while the drawing on screen was traced with other settings than those shown.
+void TForm1::updateSettingsHint()
+{
+    QString hint;
+    if (resultMatchesSource && settingsFromControls() != ResultSettings) {
+        hint = ui->CheckBox3->isChecked() ? QStringLiteral("Settings changed: the drawing follows in a moment")
+                                          : QStringLiteral("Settings changed: press Start! to apply");
+    }
+    StatusBar1Panel0->setText(hint);
+}
+
+// Traces again with the settings shown, unless that drawing is on screen or on its way already.
+void TForm1::liveTraceDue()
+{
+    if (!ui->CheckBox3->isChecked() || SourceBitmap.isNull() || (exportJob && exportJob->isRunning()))
+        return;
+    const Morvide::TraceSettings settings = settingsFromControls();
+    if (traceJob->isRunning() ? settings == traceJob->settings() : resultMatchesSource && settings == ResultSettings)
+        return;
+    SpeedButton7Click();
 }
 
 void TForm1::SpeedButton8Click()
@@ -264,8 +302,11 @@ void TForm1::ExportWithEngine(const QString &fileName)
     lastRun.traceWidth = TraceWidth;
     lastRun.traceHeight = TraceHeight;
     lastRun.engineArgs = EngineArgs;
+    lastRun.ink = ResultSettings.ink;
+    const QImage source
+        = Morvide::SourcePicture { SourceBitmap, SourceOpacity }.forTrace(ResultSettings.shapeFromTransparency);
     exportJob = std::make_unique<Morvide::BackgroundJob>(
-        [fileName, enginePath = EnginePath, source = SourceBitmap, lastRun](const std::atomic<bool> &cancel) {
+        [fileName, enginePath = EnginePath, source, lastRun](const std::atomic<bool> &cancel) {
             Morvide::exportWithEngine(fileName, enginePath, source, lastRun, &cancel);
         });
     connectHandler(exportJob.get(), &Morvide::BackgroundJob::finished, &TForm1::exportFinished);
@@ -307,6 +348,8 @@ void TForm1::openPicture(Morvide::SourcePicture picture, const QString &fileName
     SourceOpacity = std::move(picture.opacity);
     SourceFileName = fileName;
     resultMatchesSource = false;
+    if (SourceOpacity.isNull())
+        ui->CheckBox2->setChecked(false);
     replaceBoxes();
     updateControls();
 }
@@ -366,6 +409,7 @@ void TForm1::traceFinished()
     StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));
     AfterBox->SetPicture(traceJob->preview());
     AfterBox->FitToWindow();
+    ResultSettings = traceJob->settings();
     resultMatchesSource = true;
     updateControls();
 }
@@ -378,15 +422,20 @@ bool TForm1::isBusy() const
 void TForm1::updateControls()
 {
     const bool busy = isBusy();
+    const bool exporting = exportJob && exportJob->isRunning();
+    // With "Live" ticked the settings stay open during a trace: a change starts the next one.
+    const bool settingsOpen = !exporting && (!busy || ui->CheckBox3->isChecked());
     ui->SpeedButton2->setEnabled(!busy);
     ui->SpeedButton7->setEnabled(!busy && !SourceBitmap.isNull());
     ui->SpeedButton3->setEnabled(!busy && resultMatchesSource && !SourceFileName.isEmpty());
     ui->SpeedButton5->setEnabled(!busy && resultMatchesSource);
     ui->SpeedButton8->setVisible(busy);
-    for (QWidget *setting : { static_cast<QWidget *>(ui->Edit2), static_cast<QWidget *>(ui->UpDown2),
-             static_cast<QWidget *>(ui->Edit3), static_cast<QWidget *>(ui->UpDown3), static_cast<QWidget *>(ui->Edit5),
-             static_cast<QWidget *>(ui->UpDown5) })
-        setting->setEnabled(!busy);
+    for (QWidget *setting : std::initializer_list<QWidget *> { ui->Edit2, ui->UpDown2, ui->Edit3, ui->UpDown3,
+             ui->Edit5, ui->UpDown5, ui->Edit6, ui->UpDown6, ui->CheckBox1 })
+        setting->setEnabled(settingsOpen);
+    ui->CheckBox2->setEnabled(settingsOpen && !SourceOpacity.isNull());
+    ui->CheckBox3->setEnabled(!exporting);
+    updateSettingsHint();
     if (busy)
         setCursor(Qt::BusyCursor);
     else
@@ -402,6 +451,19 @@ void TForm1::setUpShortcuts()
     // A focused edit box keeps these keys for its own text.
     connectHandler(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, &TForm1::pasteImage);
     connectHandler(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, &TForm1::copySvg);
+}
+
+void TForm1::setUpSettingsWatch()
+{
+    settingsWatch = new SettingsWatch(ui->CheckBox3, this);
+    for (QLineEdit *edit : { ui->Edit2, ui->Edit3, ui->Edit5, ui->Edit6 })
+        settingsWatch->watch(edit);
+    for (QAbstractButton *box : { ui->CheckBox1, ui->CheckBox2, ui->CheckBox3 })
+        settingsWatch->watch(box);
+    connectHandler(settingsWatch, &SettingsWatch::changed, &TForm1::updateSettingsHint);
+    connectHandler(settingsWatch, &SettingsWatch::rested, &TForm1::liveTraceDue);
+    // Ticking "Live" during a run opens the settings at once.
+    connectHandler(ui->CheckBox3, &QAbstractButton::toggled, &TForm1::updateControls);
 }
 
 void TForm1::setUpStatusBar()

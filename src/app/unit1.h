@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sourceimage.h"
+#include "trace.h"
 
 #include <QImage>
 #include <QMainWindow>
@@ -9,6 +10,7 @@
 #include <memory>
 
 class QFileDialog;
+class SettingsWatch;
 class QLabel;
 class TBox;
 
@@ -68,6 +70,11 @@ private:
     void exportFinished();
     void followSelectedFilter(const QString &filter);
 
+    // The settings as the controls show them, typed text included, changing nothing.
+    Morvide::TraceSettings settingsFromControls() const;
+    void updateSettingsHint();
+    void liveTraceDue();
+
     // A trace or an export is running: what would interfere with it is disabled, and "Stop" is shown.
     bool isBusy() const;
     void stopWork();
@@ -78,6 +85,7 @@ private:
     void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)());
 
     void setUpShortcuts();
+    void setUpSettingsWatch();
     void setUpStatusBar();
     void setUpFileDialogs();
 
@@ -104,6 +112,10 @@ private:
     qint32 TraceHeight = 0;
 
     Morvide::TraceJob *traceJob = nullptr;
+    SettingsWatch *settingsWatch = nullptr;
+    // The settings of the drawing on screen: exports use its ink rule and picture, and the status bar says when
+    // the controls have moved away from them.
+    Morvide::TraceSettings ResultSettings;
     std::unique_ptr<Morvide::BackgroundJob> exportJob;
     // Whether the stored result was traced from the picture now open; saving is allowed only then.
     bool resultMatchesSource = false;

@@ -3,6 +3,7 @@
 #include "updownposition.h"
 
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,11 +65,21 @@ void UpDown::setAssociate(QLineEdit *edit)
 
 int UpDown::position()
 {
-    if (m_associate) {
-        if (const auto typed = Morvide::upDownPositionFromText(m_associate->text(), m_minimum, m_maximum))
-            setPosition(*typed);
-    }
+    if (const auto typed = typedText())
+        setPosition(*typed);
     return m_position;
+}
+
+int UpDown::typedPosition() const
+{
+    return typedText().value_or(m_position);
+}
+
+std::optional<int> UpDown::typedText() const
+{
+    if (!m_associate)
+        return {};
+    return Morvide::upDownPositionFromText(m_associate->text(), m_minimum, m_maximum);
 }
 
 void UpDown::setPosition(int position)

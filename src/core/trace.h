@@ -19,6 +19,8 @@ struct TraceSettings
     InkRule ink;
     // Opacity, not brightness, decides ink: the caller traces the picture's opacity (SourcePicture::opacity).
     bool shapeFromTransparency = false;
+
+    friend bool operator==(const TraceSettings &, const TraceSettings &) = default;
 };
 
 struct TraceResult

@@ -28,6 +28,8 @@ public:
     void rethrowError() const;
     const TraceResult &result() const { return m_result; }
     const QImage &preview() const { return m_preview; }
+    // The settings of the run started last.
+    const TraceSettings &settings() const { return m_settings; }
 
 signals:
     void finished();

@@ -1,5 +1,6 @@
 // A stand-in for the tracing engine, steered by the environment:
 //   FAKE_ENGINE_LOG     file that receives each argument, one per line, after a line with the process id
+//   FAKE_ENGINE_RUNS    file that gets one line per run: its arguments, separated by blanks
 //   FAKE_ENGINE_STDERR  text written to standard error
 //   FAKE_ENGINE_OUTPUT  text written to the file named after "-o", or to standard output for "-o -"
 //   FAKE_ENGINE_SLEEP   seconds to wait before ending
@@ -26,6 +27,11 @@ int main(int argc, char *argv[])
         log << getpid() << '\n';
         for (int i = 1; i < argc; ++i)
             log << argv[i] << '\n';
+    }
+    if (*env("FAKE_ENGINE_RUNS")) {
+        std::ofstream runs(env("FAKE_ENGINE_RUNS"), std::ios::binary | std::ios::app);
+        for (int i = 1; i < argc; ++i)
+            runs << argv[i] << (i + 1 < argc ? ' ' : '\n');
     }
     std::cerr << env("FAKE_ENGINE_STDERR");
     for (int i = 1; i + 1 < argc; ++i) {

@@ -1,7 +1,9 @@
 #include "updown.h"
 #include "updownposition.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QWheelEvent>
 #include <QToolButton>
 #include <QtTest>
 
@@ -90,6 +92,30 @@ private slots:
         down->click();
         QCOMPARE(upDown.position(), 1);
         QCOMPARE(edit.text(), QStringLiteral("1"));
+    }
+
+    // A notch of the wheel over the edit box steps once; a touchpad's small deltas step once they make a notch.
+    void wheelStepsTheEditBox()
+    {
+        QLineEdit edit;
+        UpDown upDown;
+        upDown.setMaximum(100);
+        upDown.setAssociate(&edit);
+        upDown.setPosition(50);
+        const auto turn = [&](int delta) {
+            QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&edit, &wheel);
+        };
+        turn(120);
+        QCOMPARE(edit.text(), QStringLiteral("51"));
+        turn(-240);
+        QCOMPARE(edit.text(), QStringLiteral("49"));
+        turn(40);
+        turn(40);
+        QCOMPARE(edit.text(), QStringLiteral("49"));
+        turn(40);
+        QCOMPARE(edit.text(), QStringLiteral("50"));
     }
 };
 

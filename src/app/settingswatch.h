@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QObject>
+#include <QTimer>
+
+class QAbstractButton;
+class QLineEdit;
+
+// Watches the trace settings' controls: every change is told at once (changed), and while the "Live" box is
+// ticked, once more when the settings have rested a moment (rested), so that typing or stepping through values
+// starts one trace for the value the user stopped at, not one for each.
+class SettingsWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int PauseMilliseconds = 250;
+
+    SettingsWatch(QAbstractButton *live, QObject *parent);
+
+    void watch(QLineEdit *edit);
+    void watch(QAbstractButton *box);
+
+signals:
+    void changed();
+    void rested();
+
+private:
+    void onChange();
+
+    QAbstractButton *m_live;
+    QTimer m_pause;
+};

@@ -1,0 +1,166 @@
+#include "windowtesting.h"
+
+#include "settingswatch.h"
+
+#include <QCheckBox>
+#include <QDirIterator>
+#include <QLineEdit>
+#include <QPainter>
+
+namespace {
+
+const QByteArray Drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"></svg>";
+
+QStringList readLines(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+}
+
+// Processes running the stand-in engine.
+int runningFakeEngines()
+{
+    const QString engine = QFileInfo(QDir(builtProgramsFolder()).filePath(QStringLiteral("fake-engine"))).canonicalFilePath();
+    int count = 0;
+    QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (processes.hasNext())
+        count += QFileInfo(processes.next() + QStringLiteral("/exe")).symLinkTarget() == engine;
+    return count;
+}
+
+} // namespace
+
+class TestTuning : public QObject, private WindowDriver
+{
+    Q_OBJECT
+
+private slots:
+    void init()
+    {
+        setUpTest(Drawing);
+        qputenv("FAKE_ENGINE_RUNS", runsLog().toLocal8Bit());
+    }
+
+    void cleanup() { tearDownTest(); }
+
+    // Below "Simplify", in the settings' own style and in reading order; at their start values they change nothing.
+    void newSettingsStartAtTodaysResult()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        QCOMPARE(child<QLineEdit>("Edit6")->text(), QStringLiteral("50"));
+        for (const char *name : { "CheckBox1", "CheckBox2", "CheckBox3" })
+            QVERIFY2(!child<QCheckBox>(name)->isChecked(), name);
+        QVERIFY2(!child<QCheckBox>("CheckBox2")->isEnabled(), "no transparency in a BMP");
+        QCOMPARE(child<QCheckBox>("CheckBox2")->accessibleName(), QStringLiteral("Shape from transparency"));
+
+        QVERIFY(runTrace());
+        QCOMPARE(readLines(runsLog()).constLast().section(u' ', 0, 9),
+            QStringLiteral("-W 20 -t 3 -a 1 -b svg -o -"));
+        QCOMPARE(firstPanelText(), QString());
+    }
+
+    void tabReachesEverySettingInOrder()
+    {
+        showWindow(fakeFolder->path(), { transparentIcon() });
+        QVERIFY(child<QCheckBox>("CheckBox2")->isEnabled());
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        child<QLineEdit>("Edit3")->setFocus();
+        QStringList reached;
+        for (int i = 0; i < 6; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, QStringList({ "Edit2", "Edit5", "Edit6", "CheckBox1", "CheckBox2", "CheckBox3" }));
+    }
+
+    // The first panel says when the drawing on screen is older than the settings, until a run with them ends.
+    void statusSaysWhenTheSettingsChanged()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        child<QLineEdit>("Edit3")->setText(QStringLiteral("7"));
+        QCOMPARE(firstPanelText(), QString()); // no drawing yet
+
+        QVERIFY(runTrace());
+        QCOMPARE(firstPanelText(), QString());
+        child<QLineEdit>("Edit6")->setText(QStringLiteral("30"));
+        QCOMPARE(firstPanelText(), QStringLiteral("Settings changed: press Start! to apply"));
+        child<QLineEdit>("Edit6")->setText(QStringLiteral("50"));
+        QCOMPARE(firstPanelText(), QString());
+        child<QCheckBox>("CheckBox1")->setChecked(true);
+        QCOMPARE(firstPanelText(), QStringLiteral("Settings changed: press Start! to apply"));
+        QVERIFY(runTrace());
+        QCOMPARE(firstPanelText(), QString());
+        QVERIFY(readLines(runsLog()).size() == 2);
+    }
+
+    // Three quick changes while "Live" is ticked: one new run, for the last value, and no engine left running.
+    void liveTracesOnceForTheLastValue()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        QVERIFY(runTrace());
+        child<QCheckBox>("CheckBox3")->setChecked(true);
+        QTest::qWait(SettingsWatch::PauseMilliseconds * 2);
+        QCOMPARE(readLines(runsLog()).size(), 1); // the drawing was up to date
+
+        qputenv("FAKE_ENGINE_SLEEP", "1");
+        QLineEdit *cleanNoise = child<QLineEdit>("Edit3");
+        for (const char *value : { "4", "5", "6" }) {
+            cleanNoise->setText(QString::fromLatin1(value));
+            QTest::qWait(SettingsWatch::PauseMilliseconds / 3);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(readLines(runsLog()).size(), 2, 5000);
+        QVERIFY(readLines(runsLog()).constLast().contains(QStringLiteral("-t 6 ")));
+
+        // A change while that run goes on ends it; the settings stay open meanwhile.
+        QVERIFY(cleanNoise->isEnabled());
+        cleanNoise->setText(QStringLiteral("8"));
+        QTRY_COMPARE_WITH_TIMEOUT(readLines(runsLog()).size(), 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(button("SpeedButton7")->isEnabled(), 10000);
+        QVERIFY(readLines(runsLog()).constLast().contains(QStringLiteral("-t 8 ")));
+        QCOMPARE(runningFakeEngines(), 0);
+        QCOMPARE(firstPanelText(), QString());
+        QVERIFY(boxes->errorTexts.isEmpty());
+    }
+
+    // A white icon on a transparent background: its shape is traced when asked; the Before pane shows it over white.
+    void shapeFromTransparencyWithTheRealEngine()
+    {
+        showWindow(builtProgramsFolder(), { transparentIcon() });
+        QCOMPARE(window->sourceBitmap().pixel(0, 0), qRgb(255, 255, 255));
+        QVERIFY(runTrace());
+        QCOMPARE(shownColour(afterBox(), { 0.5, 0.5 }), QColor(Qt::white)); // nothing dark to trace
+
+        child<QCheckBox>("CheckBox2")->setChecked(true);
+        QVERIFY(runTrace());
+        QCOMPARE(shownColour(afterBox(), { 0.5, 0.5 }), QColor(Qt::black));
+        QCOMPARE(shownColour(afterBox(), { 0.05, 0.05 }), QColor(Qt::white));
+        QVERIFY(boxes->errorTexts.isEmpty());
+
+        // A picture without transparency clears and disables the box.
+        drop(window.get(), { fixture(QStringLiteral("rectangle.bmp")) });
+        QVERIFY(!child<QCheckBox>("CheckBox2")->isChecked());
+        QVERIFY(!child<QCheckBox>("CheckBox2")->isEnabled());
+    }
+
+private:
+    QString runsLog() const { return temporaryFolder->filePath(QStringLiteral("runs")); }
+
+    QString firstPanelText() const { return child<QLabel>("StatusBar1Panel0")->text(); }
+
+    QString transparentIcon() const
+    {
+        QImage icon(200, 100, QImage::Format_ARGB32);
+        icon.fill(Qt::transparent);
+        QPainter(&icon).fillRect(QRect(40, 20, 120, 60), Qt::white);
+        const QString path = temporaryFolder->filePath(QStringLiteral("icon.png"));
+        icon.save(path);
+        return path;
+    }
+};
+
+QTEST_MAIN(TestTuning)
+
+#include "tst_tuning.moc"
