@@ -104,7 +104,8 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
 TForm1::~TForm1()
 {
     // The up-downs watch their edit boxes' events; they let go before the boxes are destroyed.
-
+    for (UpDown *upDown : findChildren<UpDown *>())
+        upDown->setAssociate(nullptr);
 }
 
 template <typename Sender, typename Signal>

@@ -93,12 +93,21 @@ bool UpDown::eventFilter(QObject *watched, QEvent *event)
 {
     // The type first: while the edit box is being destroyed its events must not reach the pointer comparison,
     // which casts to a QLineEdit that is no longer one.
-    if (watched == m_associate && event->type() == QEvent::KeyPress) {
+    if (event->type() == QEvent::KeyPress && watched == m_associate) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Up || key == Qt::Key_Down) {
             stepBy(key == Qt::Key_Up ? 1 : -1);
             return true;
         }
+    }
+    // The wheel over an edit box steps it, a notch at a time; a touchpad's small deltas add up to a notch.
+    if (event->type() == QEvent::Wheel && watched == m_associate && m_associate->isEnabled()) {
+        m_wheelDelta += static_cast<QWheelEvent *>(event)->angleDelta().y();
+        const int notches = m_wheelDelta / WheelNotch;
+        m_wheelDelta -= notches * WheelNotch;
+        if (notches != 0)
+            stepBy(notches);
+        return true;
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -102,6 +102,8 @@ private slots:
         upDown.setMaximum(100);
         upDown.setAssociate(&edit);
         upDown.setPosition(50);
+        edit.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&edit));
         const auto turn = [&](int delta) {
             QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
