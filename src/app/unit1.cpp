@@ -304,6 +304,7 @@ void TForm1::ExportWithEngine(const QString &fileName)
     lastRun.traceHeight = TraceHeight;
     lastRun.engineArgs = EngineArgs;
     lastRun.ink = ResultSettings.ink;
+    lastRun.sourceSize = SourceBitmap.size();
     const QImage source
         = Morvide::SourcePicture { SourceBitmap, SourceOpacity }.forTrace(ResultSettings.shapeFromTransparency);
     exportJob = std::make_unique<Morvide::BackgroundJob>(

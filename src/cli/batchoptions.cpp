@@ -42,7 +42,7 @@ QString normalisedFormat(const QString &text)
 
 // Options that take a value; the value is either the next argument or follows "=".
 const QStringList ValueOptions
-    = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "-f", "--format", "-o", "-d", "-j" };
+    = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "--size", "-f", "--format", "-o", "-d", "-j" };
 
 } // namespace
 
@@ -117,6 +117,14 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             options.settings.smoothing = wholeNumber(argument, value, { 0, 100 });
         else if (argument == u"--threshold")
             options.settings.ink.threshold = wholeNumber(argument, value, { 0, 100 });
+        else if (argument == u"--size") {
+            const auto size = OutputSize::parse(value);
+            if (!size)
+                throw UsageError(QStringLiteral("--size takes a width with its unit (in, mm, cm, pt or px) or "
+                                                "\"source\", not \"%1\"")
+                                     .arg(value));
+            options.settings.outputSize = *size;
+        }
         else if (argument == u"-j")
             options.jobs = wholeNumber(argument, value, { 1, 256 });
         else if (argument == u"-f" || argument == u"--format") {
@@ -159,6 +167,8 @@ QString batchHelpText()
         "  --smoothing N     resize the traced bitmap N%% of the way toward 100 x 100 pixels, 0 to 100 (default 0)\n"
         "  --threshold N     brightness in percent below which a pixel is ink, 0 to 100 (default 50)\n"
         "  --invert          trace light ink on a dark background\n"
+        "  --size SIZE       width of the vector formats: 20in (default), a width in in, mm, cm, pt or px, or\n"
+        "                    \"source\" for the picture's own size at the resolution its file gives (96 dpi if none)\n"
         "  --shape-from-transparency\n"
         "                    opacity, not brightness, decides ink: a picture with transparency traces as its shape\n"
         "  -f, --format EXT  svg (default), svgz, pdf, eps, ps, dxf, geojson, gimppath, xfig or pgm\n"

@@ -54,9 +54,11 @@ QString enginePathIn(const QString &executableFolder)
     return QDir(executableFolder).filePath(QString::fromLatin1(EngineFileName));
 }
 
-QString engineArgumentTemplate(int cleanNoise, int simplify)
+QString engineArgumentTemplate(int cleanNoise, int simplify, const QString &sizeArguments)
 {
-    return QStringLiteral("-W 20 -t %1 -a %2 -b $3 -o \"$1\" \"$2\" ").arg(cleanNoise).arg(simplify);
+    const QString size = sizeArguments.isEmpty() ? QString() : sizeArguments + u' ';
+    return size
+        + QStringLiteral("-t %1 -a %2 -b $3 -o \"$1\" \"$2\" ").arg(QString::number(cleanNoise), QString::number(simplify));
 }
 
 QStringList fillEngineArguments(const QString &argumentTemplate, const QString &output, const QString &input,

@@ -5,6 +5,7 @@
 #include "enginerunner.h"
 #include "error.h"
 #include "filenames.h"
+#include "outputsize.h"
 #include "savetarget.h"
 
 #include <zlib.h>
@@ -14,7 +15,7 @@ namespace Morvide {
 namespace {
 
 constexpr qsizetype MaxBackendLength = 99;
-const QString WidthPair = QStringLiteral("-W 20 ");
+const QString SettingsStart = QStringLiteral("-t ");
 
 bool countsInPixels(const QString &backend)
 {
@@ -70,11 +71,14 @@ QString engineBackendFor(const QString &fileName)
     return asciiLower(fileExtension(fileName)).mid(1, MaxBackendLength);
 }
 
-QString exportArgumentTemplate(const QString &engineArgs, const QString &backend)
+QString exportArgumentTemplate(const TraceResult &result, const QString &backend)
 {
-    if (countsInPixels(backend) && engineArgs.startsWith(WidthPair))
-        return engineArgs.mid(WidthPair.size());
-    return engineArgs;
+    if (!countsInPixels(backend))
+        return result.engineArgs;
+    // The settings follow the size options, which are replaced.
+    const QString settings = result.engineArgs.mid(result.engineArgs.indexOf(SettingsStart));
+    const QString size = pixelSizeArguments(result.sourceSize, QSize(result.traceWidth, result.traceHeight));
+    return size.isEmpty() ? settings : size + u' ' + settings;
 }
 
 QString quickSaveTarget(const QString &sourceFileName)
@@ -100,7 +104,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
     const QString backend = engineBackendFor(target);
     const QByteArray exported = [&] {
         const TemporaryFile input = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), result.ink, cancel);
-        const QStringList arguments = fillEngineArguments(exportArgumentTemplate(result.engineArgs, backend),
+        const QStringList arguments = fillEngineArguments(exportArgumentTemplate(result, backend),
             QString::fromLatin1(EngineStandardOutput), input.path(), backend);
         try {
             return runEngine(enginePath, arguments, backend, cancel);

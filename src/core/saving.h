@@ -17,8 +17,9 @@ SaveFormat saveFormatFor(const QString &fileName);
 // The engine backend a name asks for: its lower-cased extension without the dot, at most 99 characters.
 QString engineBackendFor(const QString &fileName);
 // The template of an export: backends that count in pixels (pgm, gimppath, dxf, geojson) would read
-// "-W 20" as 20 pixels wide, so for them the pair is left out and the result keeps the traced bitmap's size.
-QString exportArgumentTemplate(const QString &engineArgs, const QString &backend);
+// "-W 20" as 20 pixels wide, so for them the size options are left out and the result keeps the traced bitmap's
+// size, or takes the picture's where the trace size has other proportions.
+QString exportArgumentTemplate(const TraceResult &result, const QString &backend);
 
 // Quick save's target: the source's name with ".svg" in place of its extension.
 QString quickSaveTarget(const QString &sourceFileName);

@@ -32,6 +32,9 @@ SourcePicture sourcePicture(const QImage &decoded)
     if (!opaque.isNull()) {
         opaque.fill(Qt::white);
         QPainter(&opaque).drawImage(0, 0, decoded);
+        // The resolution gives the drawing its size when it is asked to keep the picture's own.
+        opaque.setDotsPerMeterX(decoded.dotsPerMeterX());
+        opaque.setDotsPerMeterY(decoded.dotsPerMeterY());
     }
     QImage opacity = decoded.convertToFormat(QImage::Format_Alpha8);
     opacity.reinterpretAsFormat(QImage::Format_Grayscale8);

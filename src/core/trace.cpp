@@ -8,14 +8,16 @@
 
 namespace Morvide {
 
-TraceResult planTrace(QSize sourceSize, const TraceSettings &settings)
+TraceResult planTrace(const QImage &source, const TraceSettings &settings)
 {
     TraceResult plan;
-    const QSize size = traceSize(sourceSize, settings.smoothing);
+    const QSize size = traceSize(source.size(), settings.smoothing);
     plan.traceWidth = size.width();
     plan.traceHeight = size.height();
-    plan.engineArgs = engineArgumentTemplate(settings.cleanNoise, settings.simplify);
+    plan.engineArgs = engineArgumentTemplate(
+        settings.cleanNoise, settings.simplify, vectorSizeArguments(settings.outputSize, source, size));
     plan.ink = settings.ink;
+    plan.sourceSize = source.size();
     return plan;
 }
 
@@ -25,7 +27,7 @@ TraceResult trace(
     if (source.isNull())
         throw Error(QStringLiteral("There is no picture to trace"));
 
-    TraceResult result = planTrace(source.size(), settings);
+    TraceResult result = planTrace(source, settings);
     const TemporaryFile bitmap = writeEngineInput(source, { result.traceWidth, result.traceHeight }, result.ink, cancel);
     const QString backend = QStringLiteral("svg");
     result.svgData = runEngine(enginePath,

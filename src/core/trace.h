@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inkrule.h"
+#include "outputsize.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -19,6 +20,7 @@ struct TraceSettings
     InkRule ink;
     // Opacity, not brightness, decides ink: the caller traces the picture's opacity (SourcePicture::opacity).
     bool shapeFromTransparency = false;
+    OutputSize outputSize;
 
     friend bool operator==(const TraceSettings &, const TraceSettings &) = default;
 };
@@ -30,10 +32,11 @@ struct TraceResult
     int traceHeight = 0;
     QString engineArgs; // the argument template, placeholders unfilled, for exports with other backends
     InkRule ink; // how the bitmap was decided into ink and paper, for exports
+    QSize sourceSize; // the picture's, which the pixel formats keep where the trace size has other proportions
 };
 
 // A run's trace size and argument template, known before anything runs; svgData left empty.
-TraceResult planTrace(QSize sourceSize, const TraceSettings &settings);
+TraceResult planTrace(const QImage &source, const TraceSettings &settings);
 
 // One whole trace, blocking: the picture resampled to the trace size and written as a temporary BMP, the engine
 // run on it with the "svg" backend, its SVG read from its standard output. The temporary file is gone when it

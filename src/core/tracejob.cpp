@@ -18,7 +18,7 @@ void TraceJob::start(const QImage &source, const TraceSettings &settings)
     m_job.cancel(); // the worker reads the fields below
     m_source = source;
     m_settings = settings;
-    m_result = planTrace(source.size(), settings);
+    m_result = planTrace(source, settings);
     m_preview = {};
     m_job.start();
 }

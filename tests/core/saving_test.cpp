@@ -112,13 +112,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaveFormats,
         FormatCase { "/d/x.svg.bak", SaveFormat::Engine, "bak" },
         FormatCase { "/d/x." + QString(150, u'Q'), SaveFormat::Engine, QString(99, u'q') }));
 
-TEST(ExportArgumentTemplate, LeavesOutTheWidthForBackendsThatCountInPixels)
+// "-W 20" would be 20 pixels to them: they keep the traced size, or the picture's where the proportions differ.
+TEST(ExportArgumentTemplate, GivesBackendsThatCountInPixelsTheirOwnSize)
 {
-    const QString args = engineArgumentTemplate(3, 1);
+    TraceResult result;
+    result.engineArgs = engineArgumentTemplate(3, 1);
+    result.traceWidth = result.sourceSize.rwidth() = 640;
+    result.traceHeight = result.sourceSize.rheight() = 480;
     for (const char *backend : { "pgm", "gimppath", "dxf", "geojson" })
-        EXPECT_EQ(exportArgumentTemplate(args, backend), "-t 3 -a 1 -b $3 -o \"$1\" \"$2\" ") << backend;
+        EXPECT_EQ(exportArgumentTemplate(result, backend), "-t 3 -a 1 -b $3 -o \"$1\" \"$2\" ") << backend;
     for (const char *backend : { "pdf", "eps", "ps", "xfig", "svg" })
-        EXPECT_EQ(exportArgumentTemplate(args, backend), args) << backend;
+        EXPECT_EQ(exportArgumentTemplate(result, backend), result.engineArgs) << backend;
+
+    result.engineArgs = engineArgumentTemplate(3, 1, "-W 20 -H 6");
+    result.sourceSize = QSize(1000, 300);
+    result.traceWidth = 550;
+    result.traceHeight = 200;
+    EXPECT_EQ(exportArgumentTemplate(result, "pgm"), "-W 1000 -H 300 -t 3 -a 1 -b $3 -o \"$1\" \"$2\" ");
+    EXPECT_EQ(exportArgumentTemplate(result, "pdf"), result.engineArgs);
 }
 
 class Saving : public testing::Test
@@ -131,6 +142,7 @@ protected:
         result.engineArgs = engineArgumentTemplate(3, 1);
         result.traceWidth = picture.width();
         result.traceHeight = picture.height();
+        result.sourceSize = picture.size();
         result.svgData = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"2\" height=\"2\"/>\n";
     }
 

@@ -63,7 +63,8 @@ TEST_F(Trace, HandsTheEngineTheSmoothedSizeAndSettings)
     const TraceResult result = trace(realEngine(), rectangle, TraceSettings { 7, 20, 50 });
     EXPECT_EQ(result.traceWidth, 66);
     EXPECT_EQ(result.traceHeight, 62);
-    EXPECT_EQ(result.engineArgs, QStringLiteral("-W 20 -t 7 -a 20 -b $3 -o \"$1\" \"$2\" "));
+    // 66 x 62 is squarer than the picture: the drawing's height keeps the picture's 32 x 24.
+    EXPECT_EQ(result.engineArgs, QStringLiteral("-W 20 -H 15 -t 7 -a 20 -b $3 -o \"$1\" \"$2\" "));
     EXPECT_TRUE(result.svgData.contains("<path"));
 }
 
@@ -182,7 +183,7 @@ TEST_F(Trace, FailedJobStillTellsTheRunsSizeAndTemplate)
     EXPECT_THROW(job.rethrowError(), Error);
     EXPECT_EQ(job.result().traceWidth, 66);
     EXPECT_EQ(job.result().traceHeight, 62);
-    EXPECT_EQ(job.result().engineArgs, engineArgumentTemplate(5, 2));
+    EXPECT_EQ(job.result().engineArgs, engineArgumentTemplate(5, 2, "-W 20 -H 15"));
     EXPECT_TRUE(job.result().svgData.isEmpty());
     EXPECT_TRUE(folderEmpty());
 }

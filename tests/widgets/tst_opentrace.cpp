@@ -217,7 +217,8 @@ private slots:
         QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("1"));
         QCOMPARE(child<QLineEdit>("Edit5")->text(), QStringLiteral("seven"));
         const QStringList arguments = loggedArguments(fakeFolder->filePath(QStringLiteral("log"))).mid(1);
-        QCOMPARE(arguments.mid(0, 8), QStringList({ "-W", "20", "-t", "1", "-a", "1", "-b", "svg" }));
+        // Squeezed to 100 x 100, the 32 x 24 picture is drawn 20 by 15 inches all the same.
+        QCOMPARE(arguments.mid(0, 10), QStringList({ "-W", "20", "-H", "15", "-t", "1", "-a", "1", "-b", "svg" }));
         QCOMPARE(statusText(), QStringLiteral("SVG size: 3 kB"));
         QCOMPARE(afterBox()->pictureSize(), QSize(40, 30));
     }

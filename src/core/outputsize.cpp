@@ -1,0 +1,71 @@
+#include "outputsize.h"
+
+#include <QRegularExpression>
+
+namespace Morvide {
+
+namespace {
+
+constexpr double MetresPerInch = 0.0254;
+constexpr double PointsPerPixel = 0.75;
+
+bool sameProportions(QSize a, QSize b)
+{
+    return qint64(a.width()) * b.height() == qint64(a.height()) * b.width();
+}
+
+QString number(double value)
+{
+    return QString::number(value, 'g', 10);
+}
+
+} // namespace
+
+std::optional<OutputSize> OutputSize::parse(const QString &text)
+{
+    const QString trimmed = text.trimmed().toLower();
+    if (trimmed == u"source")
+        return OutputSize { 20, QStringLiteral("in"), true };
+    static const QRegularExpression pattern(QStringLiteral(R"(^(\d+(?:\.\d+)?)\s*(in|mm|cm|pt|px)$)"));
+    const QRegularExpressionMatch match = pattern.match(trimmed);
+    if (!match.hasMatch())
+        return {};
+    const double width = match.captured(1).toDouble();
+    if (!(width > 0) || width > 100000)
+        return {};
+    return OutputSize { width, match.captured(2), false };
+}
+
+QString OutputSize::text() const
+{
+    return fromSource ? QStringLiteral("source") : number(width) + unit;
+}
+
+QString vectorSizeArguments(const OutputSize &size, const QImage &source, QSize traceSize)
+{
+    if (size.fromSource) {
+        const double widthInches = source.width() / (source.dotsPerMeterX() * MetresPerInch);
+        const double heightInches = source.height() / (source.dotsPerMeterY() * MetresPerInch);
+        return QStringLiteral("-W %1in -H %2in").arg(number(widthInches), number(heightInches));
+    }
+    // The engine knows no pixels; a pixel is 3/4 of a point.
+    const bool pixels = size.unit == u"px";
+    const double width = pixels ? size.width * PointsPerPixel : size.width;
+    const QString unit = pixels ? QStringLiteral("pt") : size.unit;
+    // The engine's own unit is the inch: the 20 inches it always had are written as they always were.
+    QString arguments = QStringLiteral("-W ") + number(width) + (unit == u"in" ? QString() : unit);
+    if (!sameProportions(source.size(), traceSize)) {
+        const double height = width * source.height() / source.width();
+        arguments += QStringLiteral(" -H ") + number(height) + (unit == u"in" ? QString() : unit);
+    }
+    return arguments;
+}
+
+QString pixelSizeArguments(QSize sourceSize, QSize traceSize)
+{
+    if (sameProportions(sourceSize, traceSize))
+        return {};
+    return QStringLiteral("-W %1 -H %2").arg(sourceSize.width()).arg(sourceSize.height());
+}
+
+} // namespace Morvide

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <optional>
+
+namespace Morvide {
+
+// How wide a drawing comes out in the vector formats: a width with its unit, 20 inches unless asked otherwise,
+// or the picture's own physical size, from the resolution its file gives (96 dpi when it gives none).
+struct OutputSize
+{
+    double width = 20;
+    QString unit = QStringLiteral("in"); // in, mm, cm, pt or px (a px is 1/96 in)
+    bool fromSource = false;
+
+    // "20in", "210mm", "12.5cm", "600pt", "1920px" or "source"; nothing for other text.
+    static std::optional<OutputSize> parse(const QString &text);
+    QString text() const;
+
+    friend bool operator==(const OutputSize &, const OutputSize &) = default;
+};
+
+// The engine's size options for a trace of a picture handed over at traceSize. The drawing keeps the picture's
+// proportions whatever the trace size: where the trace size has other proportions the height is given too.
+// At 20 inches and with the picture's proportions they are "-W 20", as they always were.
+QString vectorSizeArguments(const OutputSize &size, const QImage &source, QSize traceSize);
+
+// The same for the backends that count in pixels (pgm, gimppath, dxf, geojson): the picture's size in pixels where
+// the trace size has other proportions, else nothing, so that they keep the traced bitmap's size.
+QString pixelSizeArguments(QSize sourceSize, QSize traceSize);
+
+} // namespace Morvide
