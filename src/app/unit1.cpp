@@ -9,6 +9,7 @@
 #include "errorreport.h"
 #include "messageboxes.h"
 #include "settingswatch.h"
+#include "unit_conf.h"
 #include "updown.h"
 #include "saving.h"
 #include "sourceimage.h"
@@ -114,9 +115,11 @@ void TForm1::connectHandler(Sender *sender, Signal signal, void (TForm1::*handle
     connect(sender, signal, this, [this, handler] { Morvide::reportingErrors([&] { (this->*handler)(); }); });
 }
 
-void TForm1::setDialogs(QWidget *configDlg, QWidget *aboutDlg)
+void TForm1::setDialogs(TConfigDlg *configDlg, QWidget *aboutDlg)
 {
     ConfigDlg = configDlg;
+    if (configDlg)
+        settingsWatch->watch(configDlg->outputSizeEdit());
     AboutDlg = aboutDlg;
 }
 
@@ -228,6 +231,8 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     settings.ink.threshold = ui->UpDown6->typedPosition();
     settings.ink.invert = ui->CheckBox1->isChecked();
     settings.shapeFromTransparency = ui->CheckBox2->isChecked();
+    if (ConfigDlg)
+        settings.outputSize = ConfigDlg->outputSize();
     return settings;
 }
 

@@ -11,6 +11,7 @@
 
 class QFileDialog;
 class SettingsWatch;
+class TConfigDlg;
 class QLabel;
 class TBox;
 
@@ -35,7 +36,7 @@ public:
     ~TForm1() override;
 
     // The dialogs that "Options" and "About" show; they are made after this window.
-    void setDialogs(QWidget *configDlg, QWidget *aboutDlg);
+    void setDialogs(TConfigDlg *configDlg, QWidget *aboutDlg);
 
     const QString &sourceFileName() const { return SourceFileName; }
     const QImage &sourceBitmap() const { return SourceBitmap; }
@@ -94,7 +95,7 @@ private:
     QLabel *StatusBar1Panel1 = nullptr;
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
-    QWidget *ConfigDlg = nullptr;
+    TConfigDlg *ConfigDlg = nullptr;
     QWidget *AboutDlg = nullptr;
     const QStringList CommandLine;
 

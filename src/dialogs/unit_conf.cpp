@@ -5,7 +5,9 @@
 #include "errorreport.h"
 #include "secondarywindow.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QLineEdit>
 
 #ifdef Q_OS_WIN
 #include "contextmenu.h"
@@ -74,6 +76,21 @@ TConfigDlg::TConfigDlg(QWidget *parent)
     move(708, 413);
     connect(ui->Button1, &QPushButton::clicked, this, &TConfigDlg::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TConfigDlg::Button2Click);
+    connect(ui->ComboBox1, &QComboBox::editTextChanged, this, &TConfigDlg::readOutputSize);
+    // Leaving text that cannot be read shows the width in force again.
+    connect(ui->ComboBox1->lineEdit(), &QLineEdit::editingFinished, this,
+        [this] { ui->ComboBox1->setEditText(m_outputSize.text()); });
+}
+
+QLineEdit *TConfigDlg::outputSizeEdit() const
+{
+    return ui->ComboBox1->lineEdit();
+}
+
+void TConfigDlg::readOutputSize(const QString &text)
+{
+    if (const auto size = Morvide::OutputSize::parse(text))
+        m_outputSize = *size;
 }
 
 TConfigDlg::~TConfigDlg() = default;

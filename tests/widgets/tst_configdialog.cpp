@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,6 +21,22 @@ private slots:
         m_dataHome = std::make_unique<QTemporaryDir>();
         QVERIFY(m_dataHome->isValid());
         qputenv("XDG_DATA_HOME", m_dataHome->path().toUtf8());
+    }
+
+    // Text that cannot be read as a width leaves the last one in force, and is replaced by it once left.
+    void drawingWidthKeepsTheLastReadableOne()
+    {
+        TConfigDlg config;
+        QCOMPARE(config.outputSize().text(), QStringLiteral("20in"));
+        QLineEdit *edit = config.outputSizeEdit();
+        edit->setText(QStringLiteral("210mm"));
+        QCOMPARE(config.outputSize().text(), QStringLiteral("210mm"));
+        edit->setText(QStringLiteral("21"));
+        QCOMPARE(config.outputSize().text(), QStringLiteral("210mm"));
+        emit edit->editingFinished();
+        QCOMPARE(edit->text(), QStringLiteral("210mm"));
+        edit->setText(QStringLiteral("source"));
+        QVERIFY(config.outputSize().fromSource);
     }
 
     void addWritesTheEntriesForThisProgramAndRemoveDeletesThem()

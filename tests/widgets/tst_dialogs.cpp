@@ -54,7 +54,8 @@ private slots:
     {
         TConfigDlg config;
         QCOMPARE(config.windowTitle(), QStringLiteral("Config"));
-        QCOMPARE(config.size(), QSize(264, 149));
+        // Taller by the drawing width's row below the buttons.
+        QCOMPARE(config.size(), QSize(264, 213));
         QCOMPARE(config.pos(), QPoint(708, 413));
         QCOMPARE(config.findChild<QPushButton *>(QStringLiteral("Button1"))->text(), QStringLiteral("Add"));
         QCOMPARE(config.findChild<QPushButton *>(QStringLiteral("Button2"))->text(), QStringLiteral("Remove"));

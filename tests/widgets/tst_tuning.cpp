@@ -1,6 +1,7 @@
 #include "windowtesting.h"
 
 #include "settingswatch.h"
+#include "unit_conf.h"
 
 #include <QCheckBox>
 #include <QDirIterator>
@@ -143,6 +144,21 @@ private slots:
         drop(window.get(), { fixture(QStringLiteral("rectangle.bmp")) });
         QVERIFY(!child<QCheckBox>("CheckBox2")->isChecked());
         QVERIFY(!child<QCheckBox>("CheckBox2")->isEnabled());
+    }
+
+    // The width chosen in the Options dialog holds while the program runs, and reaches the engine.
+    void drawingWidthFromTheOptionsDialog()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        TConfigDlg options;
+        window->setDialogs(&options, nullptr);
+        QVERIFY(runTrace());
+        options.outputSizeEdit()->setText(QStringLiteral("210mm"));
+        QCOMPARE(firstPanelText(), QStringLiteral("Settings changed: press Start! to apply"));
+        QVERIFY(runTrace());
+        QVERIFY2(readLines(runsLog()).constLast().startsWith(QStringLiteral("-W 210mm -t 3 ")),
+            qPrintable(readLines(runsLog()).constLast()));
+        QCOMPARE(firstPanelText(), QString());
     }
 
 private:
