@@ -4,6 +4,7 @@
 #include "engineinput.h"
 #include "enginerunner.h"
 #include "resampler.h"
+#include "sourceimage.h"
 #include "temporaryfolder.h"
 #include "testsupport.h"
 #include "trace.h"
@@ -65,6 +66,21 @@ QImage noise()
     return image;
 }
 
+QImage oneBit()
+{
+    return noise().convertToFormat(QImage::Format_Mono).convertToFormat(QImage::Format_RGB888);
+}
+
+// Partly transparent, as opened: laid over white.
+QImage withAlpha()
+{
+    QImage image(noise().size(), QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y, qRgba((x * 7) % 256, (y * 5) % 256, 90, (x + y) % 256));
+    return sourcePicture(image).picture;
+}
+
 struct OracleCase
 {
     const char *name;
@@ -116,7 +132,8 @@ TEST_P(EngineOracle, TraceGivesTheDrawingOfTheTwentyFourBitInput)
 
 INSTANTIATE_TEST_SUITE_P(Pictures, EngineOracle,
     testing::Values(OracleCase { "greyRamp", greyRamp, 0 }, OracleCase { "colourRamp", colourRamp, 0 },
-        OracleCase { "oddSums", oddSums, 0 }, OracleCase { "noise", noise, 0 },
+        OracleCase { "oddSums", oddSums, 0 }, OracleCase { "noise", noise, 0 }, OracleCase { "oneBit", oneBit, 0 },
+        OracleCase { "withAlpha", withAlpha, 0 },
         OracleCase { "colourRampSmoothed", colourRamp, 50 }, OracleCase { "noiseSmoothed", noise, 50 }),
     [](const auto &info) { return std::string(info.param.name); });
 
