@@ -241,7 +241,7 @@ void TForm1::updateSettingsHint()
 {
     QString hint;
     if (resultMatchesSource && settingsFromControls() != ResultSettings) {
-        hint = ui->CheckBox3->isChecked() ? QStringLiteral("Settings changed: the drawing follows in a moment")
+        hint = ui->CheckBox3->isChecked() ? QStringLiteral("Settings changed: tracing again soon")
                                           : QStringLiteral("Settings changed: press Start! to apply");
     }
     StatusBar1Panel0->setText(hint);

@@ -112,6 +112,7 @@ private slots:
             cleanNoise->setText(QString::fromLatin1(value));
             QTest::qWait(SettingsWatch::PauseMilliseconds / 3);
         }
+        QCOMPARE(firstPanelText(), QStringLiteral("Settings changed: tracing again soon"));
         QTRY_COMPARE_WITH_TIMEOUT(readLines(runsLog()).size(), 2, 5000);
         QVERIFY(readLines(runsLog()).constLast().contains(QStringLiteral("-t 6 ")));
 
