@@ -38,10 +38,13 @@ QString whyNotAsAnotherUser()
 }
 
 constexpr uid_t Nobody = 65534;
+// A user of its own for the process limit, which counts every process of the user: another test running as
+// nobody at the same time would take its places.
+constexpr uid_t LimitedUser = 64999;
 
-QStringList asNobody()
+QStringList asUser(uid_t user)
 {
-    return { "setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--" };
+    return { "setpriv", QString("--reuid=%1").arg(user), QString("--regid=%1").arg(user), "--clear-groups", "--" };
 }
 
 class MorvideTraceFaults : public MorvideTrace
@@ -134,7 +137,7 @@ TEST_F(MorvideTraceFaults, ProcessLimitThatRefusesThreadsFailsFilesNotTheBatch)
     openFolders();
     const QStringList inputs = pictures(6);
     // The main thread, the progress ticker, two workers and one engine at a time; the other six workers are refused.
-    launcher = QStringList { "prlimit", "--nproc=5:5", "--" } + asNobody();
+    launcher = QStringList { "prlimit", "--nproc=5:5", "--" } + asUser(LimitedUser);
     const Outcome result = run(QStringList { "-j", "8" } + inputs);
 
     EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode << result.err.toStdString();
@@ -169,7 +172,7 @@ TEST_F(MorvideTraceFaults, ReadOnlyTargetIsRefusedWithTheReason)
         ASSERT_EQ(::chown(QFile::encodeName(target).constData(), Nobody, Nobody), 0);
         ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0444), 0);
     }
-    launcher = asNobody();
+    launcher = asUser(Nobody);
     for (const QString &target : targets) {
         const Outcome result = run({ "-o", target, "rectangle.bmp" });
         EXPECT_EQ(result.exitCode, 1) << result.err.toStdString();
