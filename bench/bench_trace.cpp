@@ -21,7 +21,11 @@
 
 namespace {
 
-const Morvide::TraceSettings Settings { 3, 1, 50 };
+const Morvide::TraceSettings Settings = [] {
+    Morvide::TraceSettings settings;
+    settings.smoothing = 50;
+    return settings;
+}();
 
 const QImage &scan()
 {

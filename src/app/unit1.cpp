@@ -7,6 +7,7 @@
 #include "backgroundjob.h"
 #include "imagebox.h"
 #include "errorreport.h"
+#include "lateclickguard.h"
 #include "messageboxes.h"
 #include "settingswatch.h"
 #include "unit_conf.h"
@@ -16,6 +17,7 @@
 #include "svgpreview.h"
 #include "tracejob.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QCloseEvent>
@@ -28,6 +30,7 @@
 #include <QMimeData>
 #include <QRegularExpression>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -98,6 +101,8 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     connectHandler(ui->SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
     setUpShortcuts();
     setUpSettingsWatch();
+    // The second click of a double click on "Start!" would land on "Stop", which appears under the pointer.
+    new LateClickGuard(ui->SpeedButton8);
     FormCreate(programFolder);
     updateControls();
 }
@@ -142,18 +147,22 @@ void TForm1::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
+// A drop is always taken as a copy: a source that offers to move the file must never be told it was moved.
 void TForm1::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (!isBusy() && !droppedFiles(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
+    if (isBusy() || droppedFiles(event->mimeData()).isEmpty() || !(event->possibleActions() & Qt::CopyAction))
+        return;
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
 }
 
 void TForm1::dropEvent(QDropEvent *event)
 {
     const QStringList files = droppedFiles(event->mimeData());
-    if (isBusy() || files.isEmpty())
+    if (isBusy() || files.isEmpty() || !(event->possibleActions() & Qt::CopyAction))
         return;
-    event->acceptProposedAction();
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     Morvide::reportingErrors([&] { FormDropFiles(files); });
 }
 
@@ -217,6 +226,7 @@ void TForm1::SpeedButton7Click()
     for (UpDown *upDown : { ui->UpDown2, ui->UpDown3, ui->UpDown5, ui->UpDown6 })
         upDown->position();
     const Morvide::TraceSettings settings = settingsFromControls();
+    rememberFocus();
     traceJob->start(Morvide::SourcePicture { SourceBitmap, SourceOpacity }.forTrace(settings.shapeFromTransparency),
         settings);
     updateControls();
@@ -274,9 +284,8 @@ void TForm1::stopWork()
 
 void TForm1::SpeedButton3Click()
 {
-    const QString target = Morvide::quickSaveTarget(SourceFileName);
     try {
-        Morvide::writeSvg(target, SvgData);
+        Morvide::quickSave(SourceFileName, SvgData);
     } catch (const Morvide::Error &) {
         MessageBoxes::current().showMessage(QStringLiteral("Could not save"));
     }
@@ -317,6 +326,7 @@ void TForm1::ExportWithEngine(const QString &fileName)
             Morvide::exportWithEngine(fileName, enginePath, source, lastRun, &cancel);
         });
     connectHandler(exportJob.get(), &Morvide::BackgroundJob::finished, &TForm1::exportFinished);
+    rememberFocus();
     exportJob->start();
     updateControls();
 }
@@ -336,16 +346,28 @@ void TForm1::followSelectedFilter(const QString &filter)
         SaveDialog1->setDefaultSuffix(match.captured(1));
 }
 
-// A file that cannot be read as a picture changes nothing and is not reported.
+// A file that cannot be read as a picture changes nothing; the first panel says why for a moment.
 void TForm1::LoadImage(const QString &fileName)
 {
     Morvide::SourcePicture picture;
     try {
         picture = Morvide::loadSourceImage(fileName);
-    } catch (const Morvide::Error &) {
+    } catch (const Morvide::Error &error) {
+        showForAMoment(QStringLiteral("Could not open %1: %2").arg(QFileInfo(fileName).fileName(), error.message()));
         return;
     }
     openPicture(std::move(picture), fileName);
+}
+
+// Then the first panel goes back to what it says otherwise, unless something else was said meanwhile.
+void TForm1::showForAMoment(const QString &text)
+{
+    constexpr int MomentMilliseconds = 6000;
+    StatusBar1Panel0->setText(text);
+    QTimer::singleShot(MomentMilliseconds, this, [this, text] {
+        if (StatusBar1Panel0->text() == text)
+            updateSettingsHint();
+    });
 }
 
 // A picture without a file name (pasted) has nowhere to be quick-saved.
@@ -421,6 +443,13 @@ void TForm1::traceFinished()
     updateControls();
 }
 
+void TForm1::rememberFocus()
+{
+    QWidget *focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        focusBeforeRun = focused;
+}
+
 bool TForm1::isBusy() const
 {
     return traceJob->isRunning() || (exportJob && exportJob->isRunning());
@@ -443,10 +472,15 @@ void TForm1::updateControls()
     ui->CheckBox2->setEnabled(settingsOpen && !SourceOpacity.isNull());
     ui->CheckBox3->setEnabled(!exporting);
     updateSettingsHint();
-    if (busy)
+    if (busy) {
         setCursor(Qt::BusyCursor);
-    else
+    } else {
         unsetCursor();
+        // The controls that were disabled meanwhile lost the focus: it goes back, for the next value and F5.
+        if (focusBeforeRun && focusBeforeRun->isEnabled() && focusBeforeRun->isVisible())
+            focusBeforeRun->setFocus();
+        focusBeforeRun = nullptr;
+    }
 }
 
 void TForm1::setUpShortcuts()

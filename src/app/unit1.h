@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QMainWindow>
+#include <QPointer>
 #include <QStringList>
 
 #include <memory>
@@ -62,6 +63,7 @@ private:
     void SpeedButton4Click();
 
     void LoadImage(const QString &fileName);
+    void showForAMoment(const QString &text);
     void openPicture(Morvide::SourcePicture picture, const QString &fileName);
     void pasteImage();
     void copySvg();
@@ -78,6 +80,7 @@ private:
 
     // A trace or an export is running: what would interfere with it is disabled, and "Stop" is shown.
     bool isBusy() const;
+    void rememberFocus();
     void stopWork();
     void updateControls();
 
@@ -117,6 +120,7 @@ private:
     // The settings of the drawing on screen: exports use its ink rule and picture, and the status bar says when
     // the controls have moved away from them.
     Morvide::TraceSettings ResultSettings;
+    QPointer<QWidget> focusBeforeRun;
     std::unique_ptr<Morvide::BackgroundJob> exportJob;
     // Whether the stored result was traced from the picture now open; saving is allowed only then.
     bool resultMatchesSource = false;

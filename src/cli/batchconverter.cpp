@@ -1,6 +1,7 @@
 #include "batchconverter.h"
 
 #include "error.h"
+#include "filenames.h"
 #include "progressbar.h"
 #include "saving.h"
 #include "sourceimage.h"
@@ -15,16 +16,6 @@
 #include <vector>
 
 namespace Morvide {
-
-namespace {
-
-bool sameFile(const QString &a, const QString &b)
-{
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
-}
-
-} // namespace
 
 BatchConverter::BatchConverter(
     QString enginePath, BatchOptions options, ProgressBar &progress, const std::atomic<bool> &cancel)
@@ -44,11 +35,11 @@ QString BatchConverter::conflict(qsizetype index, const QStringList &targets) co
 {
     const QString &target = targets[index];
     for (const QString &input : m_options.inputs) {
-        if (input == target || sameFile(input, target))
+        if (sameFile(input, target))
             return QStringLiteral("the result \"%1\" would replace a source image").arg(target);
     }
     for (qsizetype earlier = 0; earlier < index; ++earlier) {
-        if (targets[earlier] == target || sameFile(targets[earlier], target))
+        if (sameFile(targets[earlier], target))
             return QStringLiteral("the result \"%1\" is also the result of %2").arg(target, m_options.inputs[earlier]);
     }
     return {};

@@ -1,5 +1,7 @@
 #include "filenames.h"
 
+#include <QFileInfo>
+
 namespace Morvide {
 
 namespace {
@@ -32,6 +34,14 @@ QString changeFileExtension(const QString &fileName, const QString &newExtension
 {
     const qsizetype start = extensionStart(fileName);
     return (start < 0 ? fileName : fileName.left(start)) + newExtension;
+}
+
+bool sameFile(const QString &a, const QString &b)
+{
+    if (a == b)
+        return true;
+    const QString canonical = QFileInfo(a).canonicalFilePath();
+    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
 }
 
 QString asciiLower(const QString &text)

@@ -11,6 +11,9 @@ QString fileExtension(const QString &fileName);
 // The name with its extension replaced by newExtension (which carries its dot), or with it appended.
 QString changeFileExtension(const QString &fileName, const QString &newExtension);
 
+// Whether two names lead to one file: the same name, or one file reached through links or other paths.
+bool sameFile(const QString &a, const QString &b);
+
 // Only the ASCII letters A to Z change.
 QString asciiLower(const QString &text);
 

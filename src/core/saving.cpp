@@ -86,6 +86,14 @@ QString quickSaveTarget(const QString &sourceFileName)
     return changeFileExtension(sourceFileName, QStringLiteral(".svg"));
 }
 
+void quickSave(const QString &sourceFileName, const QByteArray &svg)
+{
+    const QString target = quickSaveTarget(sourceFileName);
+    if (sameFile(target, sourceFileName))
+        throw Error(QStringLiteral("The drawing \"%1\" would replace its own source picture").arg(target));
+    writeSvg(target, svg);
+}
+
 void writeSvg(const QString &target, const QByteArray &svg)
 {
     writeWhole(target, svg);

@@ -23,6 +23,9 @@ QString exportArgumentTemplate(const TraceResult &result, const QString &backend
 
 // Quick save's target: the source's name with ".svg" in place of its extension.
 QString quickSaveTarget(const QString &sourceFileName);
+// Quick save: the drawing beside its source under quickSaveTarget(), never over the source itself (an SVG source,
+// or a target that is a link to the source). Throws Error.
+void quickSave(const QString &sourceFileName, const QByteArray &svg);
 
 // Each replaces the target only once the new content is complete; each throws Error naming the target.
 void writeSvg(const QString &target, const QByteArray &svg);

@@ -76,7 +76,7 @@ TEST_F(MorvideTrace, SvgIsTheWindowsTraceByteForByte)
         = run({ "--clean-noise", "2", "--simplify", "5", "--smoothing", "30", "-o", "out put.svg", "scan of $2.bmp" });
     ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
     const Morvide::TraceResult window = Morvide::trace(
-        realEngine(), Morvide::loadSourceImage(path("scan of $2.bmp")).picture, Morvide::TraceSettings { 2, 5, 30 });
+        realEngine(), Morvide::loadSourceImage(path("scan of $2.bmp")).picture, traceSettings(2, 5, 30));
     EXPECT_EQ(read(path("out put.svg")), window.svgData);
 }
 

@@ -164,6 +164,23 @@ protected:
     TraceResult result;
 };
 
+// An SVG source would be its own Quick save target, directly or through a link: it is refused and kept.
+TEST_F(Saving, QuickSaveNeverReplacesItsSource)
+{
+    writeFile(path("logo.svg"), "a drawing made by hand");
+    EXPECT_THROW(quickSave(path("logo.svg"), result.svgData), Error);
+    EXPECT_EQ(readFile(path("logo.svg")), "a drawing made by hand");
+
+    writeFile(path("scan.png"), "a picture");
+    ASSERT_TRUE(QFile::link(path("scan.png"), path("scan.svg")));
+    EXPECT_THROW(quickSave(path("scan.png"), result.svgData), Error);
+    EXPECT_EQ(readFile(path("scan.png")), "a picture");
+
+    writeFile(path("photo.png"), "a picture");
+    quickSave(path("photo.png"), result.svgData);
+    EXPECT_EQ(readFile(path("photo.svg")), result.svgData);
+}
+
 TEST_F(Saving, SvgIsWrittenByteForByteOverAnExistingFile)
 {
     writeFile(path("a.svg"), "an older and much longer drawing than the new one");

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engineargs.h"
+#include "trace.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -25,4 +26,14 @@ inline QString fakeEngine()
 inline QString fixture(const QString &name)
 {
     return QDir(QStringLiteral(MORVIDE_FIXTURES)).filePath(name);
+}
+
+// Settings whose engine values and smoothing are given; the rest as at start.
+inline Morvide::TraceSettings traceSettings(int cleanNoise, int simplify, int smoothing)
+{
+    Morvide::TraceSettings settings;
+    settings.cleanNoise = cleanNoise;
+    settings.simplify = simplify;
+    settings.smoothing = smoothing;
+    return settings;
 }

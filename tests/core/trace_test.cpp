@@ -60,7 +60,7 @@ TEST_F(Trace, RunsTheRealEngineAndLeavesNoFiles)
 
 TEST_F(Trace, HandsTheEngineTheSmoothedSizeAndSettings)
 {
-    const TraceResult result = trace(realEngine(), rectangle, TraceSettings { 7, 20, 50 });
+    const TraceResult result = trace(realEngine(), rectangle, traceSettings(7, 20, 50));
     EXPECT_EQ(result.traceWidth, 66);
     EXPECT_EQ(result.traceHeight, 62);
     // 66 x 62 is squarer than the picture: the drawing's height keeps the picture's 32 x 24.
@@ -178,7 +178,7 @@ TEST_F(Trace, FailedJobStillTellsTheRunsSizeAndTemplate)
     qputenv("FAKE_ENGINE_EXIT", "1");
     TraceJob job(fakeEngine());
     QSignalSpy finished(&job, &TraceJob::finished);
-    job.start(rectangle, TraceSettings { 5, 2, 50 });
+    job.start(rectangle, traceSettings(5, 2, 50));
     ASSERT_TRUE(finished.wait(20000));
     EXPECT_THROW(job.rethrowError(), Error);
     EXPECT_EQ(job.result().traceWidth, 66);
@@ -227,7 +227,7 @@ TEST_P(StopWithALargePicture, ReturnsWithinAFifthOfASecondAndLeavesNothing)
     picture.fill(Qt::darkGray);
     TraceJob job(fakeEngine());
     QSignalSpy finished(&job, &TraceJob::finished);
-    job.start(picture, TraceSettings { 3, 1, GetParam().smoothing });
+    job.start(picture, traceSettings(3, 1, GetParam().smoothing));
     QTest::qWait(400);
     ASSERT_TRUE(job.isRunning()) << "the picture should still be being prepared";
     QElapsedTimer timer;

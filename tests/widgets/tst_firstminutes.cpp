@@ -1,0 +1,116 @@
+#include "windowtesting.h"
+
+#include <QLineEdit>
+
+namespace {
+
+const QByteArray Drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"></svg>";
+
+} // namespace
+
+// What a new user trips over in the first minutes.
+class TestFirstMinutes : public QObject, private WindowDriver
+{
+    Q_OBJECT
+
+private slots:
+    void init() { setUpTest(Drawing); }
+    void cleanup() { tearDownTest(); }
+
+    // Opened, traced and quick-saved, a hand-made SVG would be replaced by its own trace.
+    void quickSaveKeepsAnSvgSource()
+    {
+        const QString logo = temporaryFolder->filePath(QStringLiteral("logo.svg"));
+        QFile file(logo);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QByteArray handMade
+            = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"4\" height=\"4\"/></svg>";
+        file.write(handMade);
+        file.close();
+        showWindow(fakeFolder->path(), { logo });
+        QCOMPARE(window->sourceFileName(), logo);
+        QVERIFY(runTrace());
+        button("SpeedButton3")->click();
+        QCOMPARE(boxes->messages, QStringList { QStringLiteral("Could not save") });
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QCOMPARE(file.readAll(), handMade);
+    }
+
+    // The second click of a double click on "Start!" lands on "Stop", which has just appeared there.
+    void doubleClickOnStartKeepsTheRun()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        qputenv("FAKE_ENGINE_SLEEP", "60");
+        QTest::mouseClick(button("SpeedButton7"), Qt::LeftButton);
+        QToolButton *stop = button("SpeedButton8");
+        QVERIFY(stop->isVisible());
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY2(stop->isVisible(), "the run goes on");
+
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(stop, Qt::LeftButton);
+        QVERIFY2(!stop->isVisible(), "from then on Stop stops");
+    }
+
+    void stopByKeyboardWorksAtOnce()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        qputenv("FAKE_ENGINE_SLEEP", "60");
+        button("SpeedButton7")->click();
+        QToolButton *stop = button("SpeedButton8");
+        QTest::keyClick(stop, Qt::Key_Space);
+        QVERIFY(!stop->isVisible());
+    }
+
+    // Typing a value and pressing F5 can be repeated: the focus is back in the box after each run.
+    void focusReturnsAfterARun()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        QLineEdit *cleanNoise = child<QLineEdit>("Edit3");
+        cleanNoise->setFocus();
+        for (const char *value : { "5", "6" }) {
+            cleanNoise->setText(QString::fromLatin1(value));
+            QTest::keyClick(cleanNoise, Qt::Key_F5);
+            QTRY_VERIFY(button("SpeedButton7")->isEnabled());
+            QCOMPARE(QApplication::focusWidget(), cleanNoise);
+        }
+    }
+
+    // A drag source that offers to move the file is told it was copied.
+    void dropsAreCopies()
+    {
+        showWindow(fakeFolder->path(), {});
+        QMimeData data;
+        data.setUrls({ QUrl::fromLocalFile(fixture(QStringLiteral("rectangle.bmp"))) });
+        const QPoint centre = window->rect().center();
+        QDragEnterEvent enter(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QCOMPARE(enter.dropAction(), Qt::CopyAction);
+        QDropEvent dropped(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &dropped);
+        QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+        QCOMPARE(window->sourceFileName(), fixture(QStringLiteral("rectangle.bmp")));
+
+        QDragEnterEvent moveOnly(centre, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(window.get(), &moveOnly);
+        QVERIFY(!moveOnly.isAccepted());
+    }
+
+    // A refused file changes nothing, as before, but the first panel says why.
+    void refusedFileIsNamedInTheStatusBar()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        drop(window.get(), { fixture(QStringLiteral("text-named.png")) });
+        QCOMPARE(window->sourceFileName(), fixture(QStringLiteral("rectangle.bmp")));
+        QCOMPARE(child<QLabel>("StatusBar1Panel0")->text(),
+            QStringLiteral("Could not open text-named.png: not an image that can be read"));
+        QVERIFY(boxes->messages.isEmpty() && boxes->errorTexts.isEmpty());
+    }
+};
+
+QTEST_MAIN(TestFirstMinutes)
+
+#include "tst_firstminutes.moc"
