@@ -511,7 +511,8 @@ void TForm1::setUpStatusBar()
 {
     StatusBar1Panel0 = new QLabel(ui->StatusBar1);
     StatusBar1Panel0->setObjectName(QStringLiteral("StatusBar1Panel0"));
-    StatusBar1Panel0->setFixedWidth(300);
+    // 300 wide, and wider while a message needs more, so that it is read whole.
+    StatusBar1Panel0->setMinimumWidth(300);
     StatusBar1Panel1 = new QLabel(ui->StatusBar1);
     StatusBar1Panel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
     StatusBar1Panel1->setMinimumWidth(50);

@@ -105,8 +105,9 @@ private slots:
         showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
         drop(window.get(), { fixture(QStringLiteral("text-named.png")) });
         QCOMPARE(window->sourceFileName(), fixture(QStringLiteral("rectangle.bmp")));
-        QCOMPARE(child<QLabel>("StatusBar1Panel0")->text(),
-            QStringLiteral("Could not open text-named.png: not an image that can be read"));
+        QLabel *panel = child<QLabel>("StatusBar1Panel0");
+        QCOMPARE(panel->text(), QStringLiteral("Could not open text-named.png: not an image that can be read"));
+        QTRY_VERIFY2(panel->width() >= panel->sizeHint().width(), "the message is shown whole");
         QVERIFY(boxes->messages.isEmpty() && boxes->errorTexts.isEmpty());
     }
 };
