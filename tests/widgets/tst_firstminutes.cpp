@@ -1,5 +1,6 @@
 #include "windowtesting.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 
 namespace {
@@ -97,6 +98,36 @@ private slots:
         QDragEnterEvent moveOnly(centre, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &moveOnly);
         QVERIFY(!moveOnly.isAccepted());
+    }
+
+    // A screen reader names every control: edit boxes by their labels, buttons by their captions; Tab reads the
+    // window from left to right and top to bottom.
+    void controlsAreNamedAndReachedInReadingOrder()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        QVERIFY(runTrace());
+        const QList<std::pair<const char *, QString>> controls = { { "SpeedButton2", "Open" },
+            { "SpeedButton3", "Quick save" }, { "SpeedButton5", "Save as" }, { "SpeedButton6", "Options" },
+            { "SpeedButton4", "About" }, { "SpeedButton7", "Start!" }, { "Edit3", "Clean noise" },
+            { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "Edit6", "Threshold" }, { "CheckBox1", "Invert" },
+            { "CheckBox3", "Live" } };
+        QStringList expectedOrder;
+        for (const auto &[name, accessibleName] : controls) {
+            QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QWidget>(name));
+            QVERIFY2(accessible, name);
+            QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+            expectedOrder << QString::fromLatin1(name);
+        }
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        button("SpeedButton2")->setFocus();
+        QStringList reached { QApplication::focusWidget()->objectName() };
+        while (reached.size() < expectedOrder.size()) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            reached << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(reached, expectedOrder);
     }
 
     // A refused file changes nothing, as before, but the first panel says why.
