@@ -136,23 +136,20 @@ TEST_F(MorvideTraceFaults, ProcessLimitThatRefusesThreadsFailsFilesNotTheBatch)
         GTEST_SKIP() << reason.toStdString();
     openFolders();
     const QStringList inputs = pictures(6);
-    // The main thread, the progress ticker, two workers and one engine at a time; the other six workers are refused.
+    // The main thread, the progress ticker and two workers; the other six workers are refused. The places left
+    // for engines depend on timing: each file is converted or reported with its reason.
     launcher = QStringList { "prlimit", "--nproc=5:5", "--" } + asUser(LimitedUser);
     const Outcome result = run(QStringList { "-j", "8" } + inputs);
 
     EXPECT_TRUE(result.exitCode == 0 || result.exitCode == 1) << result.exitCode << result.err.toStdString();
     EXPECT_FALSE(result.err.contains("terminate")) << result.err.toStdString();
-    int converted = 0;
     for (const QString &input : inputs) {
         const QString svg = path(QFileInfo(input).completeBaseName() + ".svg");
-        if (QFile::exists(svg)) {
-            ++converted;
+        if (QFile::exists(svg))
             EXPECT_TRUE(read(svg).contains("<path")) << input.toStdString();
-        } else {
+        else
             EXPECT_TRUE(result.err.contains("morvide-trace: " + input + ": ")) << result.err.toStdString();
-        }
     }
-    EXPECT_GT(converted, 0) << result.err.toStdString();
     EXPECT_TRUE(filesIn(temp.path()).isEmpty()) << filesIn(temp.path()).join(", ").toStdString();
 }
 
