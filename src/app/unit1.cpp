@@ -526,13 +526,20 @@ void TForm1::setUpFileDialogs()
     OpenDialog1->setObjectName(QStringLiteral("OpenDialog1"));
     OpenDialog1->setAcceptMode(QFileDialog::AcceptOpen);
     OpenDialog1->setFileMode(QFileDialog::ExistingFile);
-    OpenDialog1->setNameFilters({
-        QStringLiteral("All supported (*.png *.bmp *.gif *.jpe *.jpeg *.jpg)"),
+    // Every picture the installed image plugins read; scanners write TIFF.
+    const QStringList suffixes = Morvide::pictureSuffixes();
+    QStringList filters = {
+        QStringLiteral("All supported (*.%1)").arg(suffixes.join(QStringLiteral(" *."))),
         QStringLiteral("PNG image (*.png)"),
         QStringLiteral("JPEG image (*.jpg *.jpe *.jpeg)"),
         QStringLiteral("GIF image (*.gif)"),
         QStringLiteral("BMP image (*.bmp)"),
-    });
+    };
+    if (suffixes.contains(QStringLiteral("tiff")))
+        filters << QStringLiteral("TIFF image (*.tif *.tiff)");
+    if (suffixes.contains(QStringLiteral("webp")))
+        filters << QStringLiteral("WebP image (*.webp)");
+    OpenDialog1->setNameFilters(filters);
 
     SaveDialog1 = new QFileDialog(this);
     SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));

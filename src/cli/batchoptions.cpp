@@ -1,10 +1,14 @@
 #include "batchoptions.h"
 
 #include "filenames.h"
+#include "sourceimage.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QThread>
+
+#include <algorithm>
 
 namespace Morvide {
 
@@ -44,6 +48,33 @@ QString normalisedFormat(const QString &text)
 const QStringList ValueOptions
     = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "--size", "-f", "--format", "-o", "-d", "-j" };
 
+// A folder stands for the pictures in it, in name order, and with -r for those of its subfolders too.
+QStringList picturesIn(const QString &folder, bool recursive)
+{
+    QStringList patterns;
+    for (const QString &suffix : pictureSuffixes())
+        patterns << QStringLiteral("*.") + suffix;
+    QDirIterator found(folder, patterns, QDir::Files,
+        recursive ? QDirIterator::Subdirectories | QDirIterator::FollowSymlinks : QDirIterator::NoIteratorFlags);
+    QStringList pictures;
+    while (found.hasNext())
+        pictures << found.next();
+    pictures.sort();
+    return pictures;
+}
+
+QStringList expandFolders(const QStringList &inputs, bool recursive)
+{
+    QStringList expanded;
+    for (const QString &input : inputs) {
+        if (QFileInfo(input).isDir())
+            expanded << picturesIn(input, recursive);
+        else
+            expanded << input;
+    }
+    return expanded;
+}
+
 } // namespace
 
 const QStringList &batchFormats()
@@ -68,6 +99,7 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
     BatchOptions options;
     options.jobs = std::max(1, QThread::idealThreadCount());
     bool formatGiven = false;
+    bool recursive = false;
     bool optionsEnded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString argument = arguments[i];
@@ -81,6 +113,10 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         }
         if (argument == u"-q" || argument == u"--quiet") {
             options.quiet = true;
+            continue;
+        }
+        if (argument == u"-r" || argument == u"--recursive") {
+            recursive = true;
             continue;
         }
         if (argument == u"--invert") {
@@ -136,8 +172,11 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             options.outputFolder = value;
     }
 
+    const bool folderGiven = std::any_of(
+        options.inputs.cbegin(), options.inputs.cend(), [](const QString &input) { return QFileInfo(input).isDir(); });
+    options.inputs = expandFolders(options.inputs, recursive);
     if (options.inputs.isEmpty())
-        throw UsageError(QStringLiteral("no image given"));
+        throw UsageError(folderGiven ? QStringLiteral("no picture in the folders given") : QStringLiteral("no image given"));
     if (!options.outputFile.isEmpty() && !options.outputFolder.isEmpty())
         throw UsageError(QStringLiteral("-o and -d cannot be used together"));
     if (!options.outputFile.isEmpty()) {
@@ -159,7 +198,7 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
 QString batchHelpText()
 {
     return QStringLiteral(
-        "Usage: morvide-trace [options] IMAGE...\n"
+        "Usage: morvide-trace [options] IMAGE|FOLDER...\n"
         "Traces raster images into vector drawings with the Potrace engine, as Morvide's window does.\n"
         "\n"
         "  --clean-noise N   suppress speckles of up to N pixels, 1 to 100 (default 3)\n"
@@ -175,6 +214,7 @@ QString batchHelpText()
         "  -o FILE           the output file, for a single image; its extension chooses the format\n"
         "  -d DIR            put the results in DIR (made if missing) instead of beside each image\n"
         "  -j N              convert N images at once (default: the number of cores)\n"
+        "  -r, --recursive   a FOLDER stands for its pictures and those of its subfolders (else its own only)\n"
         "  -q, --quiet       print nothing but errors\n"
         "  -h, --help        show this text\n"
         "  --version         show the version\n"

@@ -17,6 +17,17 @@ constexpr qint64 MaxPixels = qint64(AllocationLimitMegabytes) * 1024 * 1024 / 4;
 
 } // namespace
 
+QStringList pictureSuffixes()
+{
+    QStringList suffixes = { "png", "bmp", "gif", "jpe", "jpeg", "jpg" };
+    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
+        const QString suffix = QString::fromLatin1(format).toLower();
+        if (!suffixes.contains(suffix) && suffix != u"svg" && suffix != u"svgz")
+            suffixes << suffix;
+    }
+    return suffixes;
+}
+
 const QImage &SourcePicture::forTrace(bool shapeFromTransparency) const
 {
     if (shapeFromTransparency && opacity.isNull())

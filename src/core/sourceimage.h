@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QString>
+#include <QStringList>
 
 namespace Morvide {
 
@@ -22,6 +23,11 @@ struct SourcePicture
 // file whose header claims more than that is refused before anything is allocated. Throws Error with the reason,
 // for the caller to name the file.
 SourcePicture loadSourceImage(const QString &fileName);
+
+// The name endings of the raster pictures the installed image plugins read, in lower case: png, bmp, gif, jpe, jpeg
+// and jpg first, as the program always listed them, then the others in order (tif, tiff, webp and more). Drawings
+// (svg, svgz) are left out: they are no pictures to trace, and a folder traced before holds them.
+QStringList pictureSuffixes();
 
 // The two forms of a decoded picture. Null pictures when there is no memory for them.
 SourcePicture sourcePicture(const QImage &decoded);

@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceUsage,
         UsageCase { "outputAndFolder", { "-o", "x.svg", "-d", "out", "a.png" }, 2, "cannot be used together" },
         UsageCase { "outputNotAFormat", { "-o", "x.txt", "a.png" }, 2, "must end in one of" },
         UsageCase { "outputAgainstFormat", { "-f", "svg", "-o", "x.pdf", "a.png" }, 2, "does not end in .svg" },
-        UsageCase { "help", { "--help" }, 0, "Usage: morvide-trace [options] IMAGE..." },
+        UsageCase { "help", { "--help" }, 0, "Usage: morvide-trace [options] IMAGE|FOLDER..." },
         UsageCase { "version", { "--version" }, 0, "morvide-trace " MORVIDE_VERSION }),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -235,6 +235,34 @@ TEST_F(MorvideTrace, ShapeFromTransparencyNeedsTransparency)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("rectangle.bmp: The picture has no transparency to take a shape from"))
         << result.err.toStdString();
+}
+
+// Scanners write TIFF; a folder stands for its pictures, and with -r for those of its subfolders too.
+TEST_F(MorvideTrace, TakesTiffWebpAndFolders)
+{
+    const QImage rectangle = Morvide::loadSourceImage(fixture("rectangle.bmp")).picture;
+    ASSERT_TRUE(QDir().mkpath(path("scans/older")));
+    ASSERT_TRUE(rectangle.save(path("scans/page 1.TIF"), "TIFF"));
+    ASSERT_TRUE(rectangle.save(path("scans/page 2.webp"), "WEBP", 100));
+    ASSERT_TRUE(rectangle.save(path("scans/older/page 0.png")));
+    QFile notes(path("scans/notes.txt"));
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("not a picture");
+    notes.close();
+
+    Outcome result = run({ "-d", "out", "scans" });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(filesIn(path("out")), QStringList({ "page 1.svg", "page 2.svg" }));
+    EXPECT_TRUE(read(path("out/page 1.svg")).contains("<path"));
+
+    result = run({ "-r", "-d", "all", "scans" });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(filesIn(path("all")), QStringList({ "page 0.svg", "page 1.svg", "page 2.svg" }));
+
+    ASSERT_TRUE(QDir().mkpath(path("empty")));
+    result = run({ "empty" });
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains("no picture in the folders given")) << result.err.toStdString();
 }
 
 } // namespace

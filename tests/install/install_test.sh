@@ -54,7 +54,7 @@ desktop_entry=$prefix/share/applications/$app_id.desktop
 desktop-file-validate "$desktop_entry" >"$work/desktop.log" 2>&1 ||
   fail_showing "$work/desktop.log" "desktop-file-validate refuses $desktop_entry"
 # "Open with" for each type of image, as GIO sees it from the prefix alone with the launchers on PATH.
-for type in image/png image/jpeg image/gif image/bmp; do
+for type in image/png image/jpeg image/gif image/bmp image/tiff image/webp; do
   PATH=$prefix/bin:$PATH XDG_DATA_DIRS=$prefix/share XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config \
     XDG_CONFIG_DIRS=$work/config gio mime "$type" >"$work/mime.log" 2>&1 || true
   grep -q "$app_id.desktop" "$work/mime.log" || fail_showing "$work/mime.log" "not offered for $type"

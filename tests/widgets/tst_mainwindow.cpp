@@ -194,7 +194,13 @@ private slots:
     {
         showWindow({});
         auto *open = window->findChild<QFileDialog *>(QStringLiteral("OpenDialog1"));
-        QCOMPARE(open->selectedNameFilter(), QStringLiteral("All supported (*.png *.bmp *.gif *.jpe *.jpeg *.jpg)"));
+        // The classic four first, then every other picture the installed plugins read: TIFF and WebP here.
+        const QString all = open->selectedNameFilter();
+        QVERIFY2(all.startsWith(QStringLiteral("All supported (*.png *.bmp *.gif *.jpe *.jpeg *.jpg *.")), qPrintable(all));
+        for (const char *pattern : { "*.tif ", "*.tiff", "*.webp" })
+            QVERIFY2(all.contains(QLatin1String(pattern)), pattern);
+        QVERIFY(!all.contains(QStringLiteral("*.svg")));
+        QVERIFY(open->nameFilters().contains(QStringLiteral("TIFF image (*.tif *.tiff)")));
         QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
         auto *save = window->findChild<QFileDialog *>(QStringLiteral("SaveDialog1"));
         QVERIFY(save->testOption(QFileDialog::DontConfirmOverwrite));
