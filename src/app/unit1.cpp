@@ -9,6 +9,7 @@
 #include "errorreport.h"
 #include "lateclickguard.h"
 #include "messageboxes.h"
+#include "screenplace.h"
 #include "settingswatch.h"
 #include "unit_conf.h"
 #include "updown.h"
@@ -84,7 +85,7 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     , CommandLine(arguments)
 {
     ui->setupUi(this);
-    move(460, 263);
+    Morvide::placeOnScreen(this, QPoint(460, 263));
     ui->UpDown3->setAssociate(ui->Edit3);
     ui->UpDown2->setAssociate(ui->Edit2);
     ui->UpDown5->setAssociate(ui->Edit5);

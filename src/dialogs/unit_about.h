@@ -8,7 +8,7 @@ namespace Ui {
 class TAboutDlg;
 }
 
-// The About box: the program's title, web address, copyright, licence, disclaimer and credits.
+// The About box: the program's title, version, copyright, licence, disclaimer and credits.
 class TAboutDlg : public QDialog
 {
     Q_OBJECT

@@ -3,6 +3,7 @@
 #include "ui_unit_conf.h"
 
 #include "errorreport.h"
+#include "screenplace.h"
 #include "secondarywindow.h"
 
 #include <QComboBox>
@@ -73,7 +74,7 @@ TConfigDlg::TConfigDlg(QWidget *parent)
     ui->setupUi(this);
     showPlatformTexts(*ui);
     Morvide::makeFixedSecondaryWindow(this);
-    move(708, 413);
+    Morvide::placeOnScreen(this, QPoint(708, 413));
     connect(ui->Button1, &QPushButton::clicked, this, &TConfigDlg::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TConfigDlg::Button2Click);
     connect(ui->ComboBox1, &QComboBox::editTextChanged, this, &TConfigDlg::readOutputSize);

@@ -10,7 +10,11 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextCursor>
 #include <QtTest>
+
+#include <algorithm>
 
 class TestDialogs : public QObject
 {
@@ -31,23 +35,41 @@ private slots:
         QCOMPARE(about.size(), QSize(544, 432));
     }
 
-    // The credit names the engine's author as the engine itself does.
-    void aboutBoxCreditsTheEngineAuthor()
+    // The credits name what the program links and the engine by its own version text, and every line shows
+    // without scrolling; the version replaces a web address.
+    void aboutBoxCredits()
     {
         QProcess engine;
         engine.start(Morvide::enginePathIn(QCoreApplication::applicationDirPath()), { QStringLiteral("--version") });
         QVERIFY(engine.waitForFinished());
-        const auto author = QRegularExpression(QStringLiteral("Copyright \\(C\\) [0-9-]+ ([^.\\n]+)\\."))
-                                .match(QString::fromUtf8(engine.readAllStandardOutput()));
-        QVERIFY(author.hasMatch());
+        const QString engineVersion = QString::fromUtf8(engine.readAllStandardOutput()).section(u'\n', 0, 0);
+        QVERIFY(engineVersion.contains(QStringLiteral("Peter Selinger")));
 
         TAboutDlg about;
-        const QStringList lines
-            = about.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"))->toPlainText().split(u'\n');
-        QCOMPARE(lines.size(), 3);
-        QVERIFY(lines[1].isEmpty());
-        QVERIFY(lines[2].contains(author.captured(1)));
-        QVERIFY(lines[2].endsWith(QStringLiteral("(license: GNU GPL)")));
+        about.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&about));
+        auto *memo = about.findChild<QPlainTextEdit *>(QStringLiteral("Memo1"));
+        const QStringList lines = memo->toPlainText().split(u'\n');
+        QCOMPARE(lines.last(), engineVersion + QStringLiteral(" (license: GNU GPL)"));
+        QVERIFY(lines[lines.size() - 2].isEmpty());
+        for (const char *library : { "Qt 6.", "librsvg 2.", "cairo 1.", "GLib 2.", "zlib 1." }) {
+            QVERIFY2(std::any_of(lines.begin(), lines.end(),
+                         [library](const QString &line) { return line.startsWith(QLatin1String(library)); }),
+                library);
+        }
+
+        QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
+        QTextCursor end(memo->document());
+        end.movePosition(QTextCursor::End);
+        QVERIFY(memo->cursorRect(end).bottom() < memo->viewport()->height());
+        // The disclaimer above ends before the credits start.
+        auto *disclaimer = about.findChild<QLabel *>(QStringLiteral("Label2"));
+        QVERIFY(disclaimer->heightForWidth(disclaimer->width()) <= disclaimer->height());
+        QVERIFY(disclaimer->geometry().bottom() < memo->geometry().top());
+
+        const QString version = about.findChild<QLabel *>(QStringLiteral("Label4"))->text();
+        QVERIFY2(QRegularExpression(QStringLiteral("^Version [0-9]+\\.[0-9]+\\.[0-9]+$")).match(version).hasMatch(),
+            qPrintable(version));
     }
 
     void configDialogLayout()

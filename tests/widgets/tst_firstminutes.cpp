@@ -3,9 +3,34 @@
 #include <QAccessible>
 #include <QLineEdit>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 const QByteArray Drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"></svg>";
+
+// The contrast ratio of two colours as accessibility guidelines define it: 4.5 or more reads well.
+double contrast(const QColor &a, const QColor &b)
+{
+    const auto luminance = [](const QColor &colour) {
+        const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+        return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
+    };
+    const auto [darker, lighter] = std::minmax({ luminance(a), luminance(b) });
+    return (lighter + 0.05) / (darker + 0.05);
+}
+
+// A dark theme as a user sets one: the usual colour roles, the others left as they were.
+QPalette darkPalette()
+{
+    QPalette dark = QApplication::palette();
+    for (const auto role : { QPalette::Window, QPalette::Base, QPalette::Button })
+        dark.setColor(role, QColor(53, 53, 53));
+    for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
+        dark.setColor(role, Qt::white);
+    return dark;
+}
 
 } // namespace
 
@@ -140,6 +165,38 @@ private slots:
         QCOMPARE(panel->text(), QStringLiteral("Could not open text-named.png: not an image that can be read"));
         QTRY_VERIFY2(panel->width() >= panel->sizeHint().width(), "the message is shown whole");
         QVERIFY(boxes->messages.isEmpty() && boxes->errorTexts.isEmpty());
+    }
+
+    // The pane titles take their colours from the palette: a light theme keeps the window border's grey behind
+    // black text, a dark one gets a dark bar with light text, and both read well.
+    void paneTitlesFollowTheTheme_data()
+    {
+        QTest::addColumn<QPalette>("palette");
+        QTest::addColumn<bool>("darkBar");
+        QTest::newRow("light") << QApplication::palette() << false;
+        QTest::newRow("dark") << darkPalette() << true;
+    }
+
+    void paneTitlesFollowTheTheme()
+    {
+        QFETCH(QPalette, palette);
+        QFETCH(bool, darkBar);
+        const QPalette before = QApplication::palette();
+        QApplication::setPalette(palette);
+        showWindow(fakeFolder->path(), {});
+        for (const char *name : { "Panel6", "Panel7" }) {
+            const QImage shot = child<QLabel>(name)->grab().toImage();
+            const QColor bar = shot.pixelColor(1, 1);
+            QColor text = bar;
+            for (int y = 0; y < shot.height(); ++y)
+                for (int x = 0; x < shot.width(); ++x)
+                    if (contrast(shot.pixelColor(x, y), bar) > contrast(text, bar))
+                        text = shot.pixelColor(x, y);
+            QCOMPARE(bar.lightness() < 128, darkBar);
+            QVERIFY2(contrast(text, bar) >= 4.5, qPrintable(QStringLiteral("%1 on %2").arg(text.name(), bar.name())));
+            QVERIFY(bar != palette.color(QPalette::Window));
+        }
+        QApplication::setPalette(before);
     }
 };
 

@@ -1,0 +1,61 @@
+// GLib's headers use "signals" as a name, which Qt's headers define as a keyword: GLib's come first.
+#include <cairo.h>
+#include <glib.h>
+#include <librsvg/rsvg.h>
+#include <zlib.h>
+
+#include "credits.h"
+
+#include <QProcess>
+
+namespace Morvide {
+
+namespace {
+
+// Long enough for a loaded machine; the engine answers --version at once.
+constexpr int VersionWaitMs = 3000;
+
+QString versionOf(unsigned major, unsigned minor, unsigned micro)
+{
+    return QStringLiteral("%1.%2.%3").arg(major).arg(minor).arg(micro);
+}
+
+QString credit(const QString &name, const QString &version, const QString &licence)
+{
+    return QStringLiteral("%1 %2 (license: %3)").arg(name, version, licence);
+}
+
+} // namespace
+
+QString engineVersionText(const QString &enginePath)
+{
+    QProcess engine;
+    engine.setStandardInputFile(QProcess::nullDevice());
+    engine.start(enginePath, { QStringLiteral("--version") });
+    if (!engine.waitForFinished(VersionWaitMs) || engine.exitStatus() != QProcess::NormalExit
+        || engine.exitCode() != 0) {
+        engine.kill();
+        engine.waitForFinished();
+        return {};
+    }
+    return QString::fromLocal8Bit(engine.readAllStandardOutput()).section(u'\n', 0, 0).trimmed();
+}
+
+QStringList credits(const QString &enginePath)
+{
+    const QString engine = engineVersionText(enginePath);
+    return {
+        credit(QStringLiteral("Qt"), QString::fromLatin1(qVersion()), QStringLiteral("LGPL-3.0")),
+        credit(QStringLiteral("librsvg"), versionOf(rsvg_major_version, rsvg_minor_version, rsvg_micro_version),
+            QStringLiteral("LGPL-2.1")),
+        credit(QStringLiteral("cairo"), QString::fromLatin1(cairo_version_string()), QStringLiteral("LGPL-2.1")),
+        credit(QStringLiteral("GLib"), versionOf(glib_major_version, glib_minor_version, glib_micro_version),
+            QStringLiteral("LGPL-2.1")),
+        credit(QStringLiteral("zlib"), QString::fromLatin1(zlibVersion()), QStringLiteral("Zlib")),
+        QString(),
+        (engine.isEmpty() ? QStringLiteral("Potrace by Peter Selinger") : engine)
+            + QStringLiteral(" (license: GNU GPL)"),
+    };
+}
+
+} // namespace Morvide
