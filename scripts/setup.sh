@@ -9,11 +9,11 @@ build_dir="${MORVIDE_BUILD_DIR:-$root/build}"
 packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
-  librsvg2-dev libcairo2-dev zlib1g-dev
+  librsvg2-dev libcairo2-dev zlib1g-dev libimagequant-dev
   potrace
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin libglib2.0-bin xvfb xauth
-  desktop-file-utils appstream strace
+  desktop-file-utils appstream strace poppler-utils
 )
 # The Windows registry code is cross-built and tested under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)

@@ -90,6 +90,7 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     ui->UpDown2->setAssociate(ui->Edit2);
     ui->UpDown5->setAssociate(ui->Edit5);
     ui->UpDown6->setAssociate(ui->Edit6);
+    ui->UpDown7->setAssociate(ui->Edit7);
     ui->Splitter1->handle(1)->setCursor(Qt::SizeVerCursor);
     setUpStatusBar();
     setUpFileDialogs();
@@ -224,12 +225,11 @@ void TForm1::SpeedButton4Click()
 void TForm1::SpeedButton7Click()
 {
     // Reading a position takes the typed text and shows the number taken.
-    for (UpDown *upDown : { ui->UpDown2, ui->UpDown3, ui->UpDown5, ui->UpDown6 })
+    for (UpDown *upDown : { ui->UpDown2, ui->UpDown3, ui->UpDown5, ui->UpDown6, ui->UpDown7 })
         upDown->position();
     const Morvide::TraceSettings settings = settingsFromControls();
     rememberFocus();
-    traceJob->start(Morvide::SourcePicture { SourceBitmap, SourceOpacity }.forTrace(settings.shapeFromTransparency),
-        settings);
+    traceJob->start(Morvide::SourcePicture { SourceBitmap, SourceOpacity }, settings);
     updateControls();
 }
 
@@ -241,6 +241,7 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     settings.simplify = ui->UpDown5->typedPosition();
     settings.ink.threshold = ui->UpDown6->typedPosition();
     settings.ink.invert = ui->CheckBox1->isChecked();
+    settings.colours = ui->UpDown7->typedPosition();
     settings.shapeFromTransparency = ui->CheckBox2->isChecked();
     if (ConfigDlg)
         settings.outputSize = ConfigDlg->outputSize();
@@ -320,6 +321,8 @@ void TForm1::ExportWithEngine(const QString &fileName)
     lastRun.engineArgs = EngineArgs;
     lastRun.ink = ResultSettings.ink;
     lastRun.sourceSize = SourceBitmap.size();
+    lastRun.colours = ResultSettings.colours;
+    lastRun.svgData = SvgData;
     const QImage source
         = Morvide::SourcePicture { SourceBitmap, SourceOpacity }.forTrace(ResultSettings.shapeFromTransparency);
     exportJob = std::make_unique<Morvide::BackgroundJob>(
@@ -468,8 +471,12 @@ void TForm1::updateControls()
     ui->SpeedButton5->setEnabled(!busy && resultMatchesSource);
     ui->SpeedButton8->setVisible(busy);
     for (QWidget *setting : std::initializer_list<QWidget *> { ui->Edit2, ui->UpDown2, ui->Edit3, ui->UpDown3,
-             ui->Edit5, ui->UpDown5, ui->Edit6, ui->UpDown6, ui->CheckBox1 })
+             ui->Edit5, ui->UpDown5, ui->Edit7, ui->UpDown7 })
         setting->setEnabled(settingsOpen);
+    // The ink rule decides black and white only; colour layers come from the colours themselves.
+    const bool blackAndWhite = ui->UpDown7->typedPosition() == 1;
+    for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label6, ui->Edit6, ui->UpDown6, ui->CheckBox1 })
+        setting->setEnabled(settingsOpen && blackAndWhite);
     ui->CheckBox2->setEnabled(settingsOpen && !SourceOpacity.isNull());
     ui->CheckBox3->setEnabled(!exporting);
     updateSettingsHint();
@@ -498,8 +505,9 @@ void TForm1::setUpShortcuts()
 void TForm1::setUpSettingsWatch()
 {
     settingsWatch = new SettingsWatch(ui->CheckBox3, this);
-    for (QLineEdit *edit : { ui->Edit2, ui->Edit3, ui->Edit5, ui->Edit6 })
+    for (QLineEdit *edit : { ui->Edit2, ui->Edit3, ui->Edit5, ui->Edit6, ui->Edit7 })
         settingsWatch->watch(edit);
+    connectHandler(ui->Edit7, &QLineEdit::textChanged, &TForm1::updateControls);
     for (QAbstractButton *box : { ui->CheckBox1, ui->CheckBox2, ui->CheckBox3 })
         settingsWatch->watch(box);
     connectHandler(settingsWatch, &SettingsWatch::changed, &TForm1::updateSettingsHint);

@@ -49,7 +49,10 @@ void BatchConverter::convert(const QString &input, const QString &target)
 {
     const SourcePicture opened = loadSourceImage(input);
     const QImage &picture = opened.forTrace(m_options.settings.shapeFromTransparency);
-    const TraceResult result = trace(m_enginePath, picture, m_options.settings, &m_cancel);
+    // The engines at once are shared among the images at once: a single image traces its colours with all.
+    const auto imagesAtOnce = std::min<qsizetype>(m_options.jobs, m_options.inputs.size());
+    const TraceResult result
+        = trace(m_enginePath, opened, m_options.settings, &m_cancel, int(std::max<qsizetype>(1, m_options.jobs / imagesAtOnce)));
     if (!result.svgData.contains("<path"))
         m_progress.message(QStringLiteral("morvide-trace: %1: warning: the drawing is empty, since nothing in the "
                                           "picture counts as ink (see --threshold, --invert and "

@@ -46,7 +46,8 @@ QString normalisedFormat(const QString &text)
 
 // Options that take a value; the value is either the next argument or follows "=".
 const QStringList ValueOptions
-    = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "--size", "-f", "--format", "-o", "-d", "-j" };
+    = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "--colours", "--size", "-f", "--format", "-o", "-d",
+          "-j" };
 
 // A folder stands for the pictures in it, in name order, and with -r for those of its subfolders too.
 QStringList picturesIn(const QString &folder, bool recursive)
@@ -153,6 +154,8 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             options.settings.smoothing = wholeNumber(argument, value, { 0, 100 });
         else if (argument == u"--threshold")
             options.settings.ink.threshold = wholeNumber(argument, value, { 0, 100 });
+        else if (argument == u"--colours")
+            options.settings.colours = wholeNumber(argument, value, { 1, 16 });
         else if (argument == u"--size") {
             const auto size = OutputSize::parse(value);
             if (!size)
@@ -206,6 +209,9 @@ QString batchHelpText()
         "  --smoothing N     resize the traced bitmap N%% of the way toward 100 x 100 pixels, 0 to 100 (default 0)\n"
         "  --threshold N     brightness in percent below which a pixel is ink, 0 to 100 (default 50)\n"
         "  --invert          trace light ink on a dark background\n"
+        "  --colours N       1 (default) traces black ink; 2 to 16 reduce the picture to that many inks on white\n"
+        "                    and trace each in its colour (then --threshold and --invert do not apply, and only\n"
+        "                    svg, svgz, pdf, eps and ps hold the colours)\n"
         "  --size SIZE       width of the vector formats: 20in (default), a width in in, mm, cm, pt or px, or\n"
         "                    \"source\" for the picture's own size at the resolution its file gives (96 dpi if none)\n"
         "  --shape-from-transparency\n"
@@ -213,7 +219,8 @@ QString batchHelpText()
         "  -f, --format EXT  svg (default), svgz, pdf, eps, ps, dxf, geojson, gimppath, xfig or pgm\n"
         "  -o FILE           the output file, for a single image; its extension chooses the format\n"
         "  -d DIR            put the results in DIR (made if missing) instead of beside each image\n"
-        "  -j N              convert N images at once (default: the number of cores)\n"
+        "  -j N              run N engines at once: N images, or the colour layers of fewer (default: the\n"
+        "                    number of cores)\n"
         "  -r, --recursive   a FOLDER stands for its pictures and those of its subfolders (else its own only)\n"
         "  -q, --quiet       print nothing but errors\n"
         "  -h, --help        show this text\n"

@@ -67,28 +67,35 @@ void packRow(const uchar *in, int width, const InkRule &rule, uchar *out)
 
 } // namespace
 
-bool writeInkBmp(const QImage &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel)
+bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, const std::atomic<bool> *cancel)
 {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    const quint32 rowBytes = ((quint32(rgb.width()) + 31) / 32) * 4; // each row padded to four bytes
-    const Headers header = headers(rgb.size(), rowBytes);
+    const quint32 rowBytes = ((quint32(size.width()) + 31) / 32) * 4; // each row padded to four bytes
+    const Headers header = headers(size, rowBytes);
     if (device.write(header.data(), header.size()) != qint64(header.size()))
         return false;
 
     const int rowsPerChunk = int(std::max<qsizetype>(1, ChunkBytes / rowBytes));
     std::vector<uchar> chunk(size_t(rowsPerChunk) * rowBytes, 0);
-    for (int done = 0; done < rgb.height();) {
+    for (int done = 0; done < size.height();) {
         if (cancel && cancel->load())
             throw Cancelled();
-        const int rows = std::min(rowsPerChunk, rgb.height() - done);
+        const int rows = std::min(rowsPerChunk, size.height() - done);
         for (int i = 0; i < rows; ++i)
-            packRow(rgb.constScanLine(rgb.height() - 1 - done - i), rgb.width(), rule, chunk.data() + size_t(i) * rowBytes);
+            packRow(size.height() - 1 - done - i, chunk.data() + size_t(i) * rowBytes);
         const qint64 bytes = qint64(rows) * rowBytes;
         if (device.write(reinterpret_cast<const char *>(chunk.data()), bytes) != bytes)
             return false;
         done += rows;
     }
     return true;
+}
+
+bool writeInkBmp(const QImage &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel)
+{
+    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    return writeOneBitBmp(
+        rgb.size(), [&](int y, uchar *bits) { packRow(rgb.constScanLine(y), rgb.width(), rule, bits); }, device,
+        cancel);
 }
 
 } // namespace Morvide

@@ -1,6 +1,5 @@
 #include "engineinput.h"
 
-#include "bmpwriter.h"
 #include "error.h"
 #include "resampler.h"
 
@@ -8,17 +7,30 @@
 
 namespace Morvide {
 
-TemporaryFile writeEngineInput(const QImage &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel)
+namespace {
+
+// Written through the handle that claimed the name, never reopened by path.
+TemporaryFile writtenBitmap(const std::function<bool(QFile &)> &write)
 {
     TemporaryFile file(QStringLiteral("bmp"));
-    const QImage bitmap = resample(source, size, 0, cancel);
-    // Written through the handle that claimed the name, never reopened by path.
     QFile &device = file.file();
-    const bool written = writeInkBmp(bitmap, rule, device, cancel) && device.flush();
-    if (!written)
+    if (!(write(device) && device.flush()))
         throw Error(QStringLiteral("Unable to write file \"%1\": %2").arg(file.path(), device.errorString()));
     file.close();
     return file;
+}
+
+} // namespace
+
+TemporaryFile writeEngineInput(const QImage &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel)
+{
+    const QImage bitmap = resample(source, size, 0, cancel);
+    return writtenBitmap([&](QFile &device) { return writeInkBmp(bitmap, rule, device, cancel); });
+}
+
+TemporaryFile writeEngineBitmap(QSize size, const RowPacker &packRow, const std::atomic<bool> *cancel)
+{
+    return writtenBitmap([&](QFile &device) { return writeOneBitBmp(size, packRow, device, cancel); });
 }
 
 } // namespace Morvide

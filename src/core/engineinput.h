@@ -1,5 +1,6 @@
 #pragma once
 
+#include "bmpwriter.h"
 #include "inkrule.h"
 #include "temporaryfile.h"
 
@@ -15,5 +16,8 @@ namespace Morvide {
 // backend read it. Throws Cancelled soon after *cancel turns true, the file removed.
 TemporaryFile writeEngineInput(const QImage &source, QSize size, const InkRule &rule = {},
                                const std::atomic<bool> *cancel = nullptr);
+
+// A 1-bit engine input of size whose rows packRow gives, written as writeEngineInput writes its own.
+TemporaryFile writeEngineBitmap(QSize size, const RowPacker &packRow, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

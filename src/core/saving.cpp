@@ -7,6 +7,7 @@
 #include "filenames.h"
 #include "outputsize.h"
 #include "savetarget.h"
+#include "svgpreview.h"
 
 #include <zlib.h>
 
@@ -52,6 +53,21 @@ void writeWhole(const QString &target, const QByteArray &content)
     SaveTarget out(target);
     out.write(content);
     out.commit();
+}
+
+// A colour drawing saved by another name than .svg or .svgz: the formats that hold colour are drawn from the SVG;
+// the engine's others would draw every ink black.
+QByteArray colourDrawingAs(const QString &backend, const QByteArray &svg)
+{
+    if (backend == u"pdf")
+        return renderSvgAsVectors(svg, VectorFormat::Pdf);
+    if (backend == u"eps")
+        return renderSvgAsVectors(svg, VectorFormat::Eps);
+    if (backend == u"ps")
+        return renderSvgAsVectors(svg, VectorFormat::Ps);
+    throw Error(QStringLiteral("A drawing in colour cannot be saved as %1, a format without colour: save it as SVG, "
+                               "SVGZ, PDF, EPS or PS, or trace it with 1 colour")
+                    .arg(backend.toUpper()));
 }
 
 } // namespace
@@ -110,6 +126,10 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
     if (result.engineArgs.isEmpty())
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
     const QString backend = engineBackendFor(target);
+    if (result.colours > 1) {
+        writeWhole(target, colourDrawingAs(backend, result.svgData));
+        return;
+    }
     const QByteArray exported = [&] {
         const TemporaryFile input = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), result.ink, cancel);
         const QStringList arguments = fillEngineArguments(exportArgumentTemplate(result, backend),

@@ -31,7 +31,8 @@ void quickSave(const QString &sourceFileName, const QByteArray &svg);
 void writeSvg(const QString &target, const QByteArray &svg);
 void writeSvgz(const QString &target, const QByteArray &svg);
 // Runs the engine once more on the picture resampled to the traced size, with the last trace's settings
-// and the target's extension as backend.
+// and the target's extension as backend. A drawing in colour is drawn from its SVG instead, as PDF, EPS or PS;
+// other formats hold no colour and are refused (Error) with nothing written.
 void exportWithEngine(const QString &target, const QString &enginePath, const QImage &source,
                       const TraceResult &result, const std::atomic<bool> *cancel = nullptr);
 

@@ -9,6 +9,13 @@ namespace Morvide {
 // An opened picture in the two forms the trace may take it in.
 struct SourcePicture
 {
+    SourcePicture() = default;
+    // A picture without transparency converts: it traces by brightness only.
+    SourcePicture(QImage picture, QImage opacity = {})
+        : picture(std::move(picture))
+        , opacity(std::move(opacity))
+    { }
+
     // Opaque, 24 bits: transparent parts laid over white. What the panes show and the trace reads by brightness.
     QImage picture;
     // The opacity as a grey picture, opaque parts black and transparent ones white, for tracing a shape by its

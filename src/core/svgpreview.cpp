@@ -1,4 +1,6 @@
 // GLib's headers use "signals" as a name, which Qt's headers define as a keyword: GLib's come first.
+#include <cairo-pdf.h>
+#include <cairo-ps.h>
 #include <cairo.h>
 #include <librsvg/rsvg.h>
 
@@ -16,6 +18,7 @@ namespace Morvide {
 namespace {
 
 constexpr double Dpi = 96;
+constexpr double PointsPerInch = 72;
 constexpr int LargestSurfaceSide = 32767; // cairo's limit
 
 struct GObjectDeleter
@@ -45,7 +48,7 @@ using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
                     .arg(error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error")));
 }
 
-Handle openHandle(const QByteArray &svgData)
+Handle openHandle(const QByteArray &svgData, double dpi = Dpi)
 {
     const std::unique_ptr<GInputStream, GObjectDeleter> stream(
         g_memory_input_stream_new_from_data(svgData.constData(), svgData.size(), nullptr));
@@ -54,7 +57,7 @@ Handle openHandle(const QByteArray &svgData)
     Handle handle(rsvg_handle_new_from_stream_sync(stream.get(), nullptr, RSVG_HANDLE_FLAG_UNLIMITED, nullptr, &error));
     if (!handle)
         throwRenderError(error);
-    rsvg_handle_set_dpi(handle.get(), Dpi);
+    rsvg_handle_set_dpi(handle.get(), dpi);
     return handle;
 }
 
@@ -72,7 +75,49 @@ QSizeF drawingSize(RsvgHandle *handle)
     return {};
 }
 
+cairo_status_t appendTo(void *bytes, const unsigned char *data, unsigned int length)
+{
+    try {
+        static_cast<QByteArray *>(bytes)->append(reinterpret_cast<const char *>(data), qsizetype(length));
+        return CAIRO_STATUS_SUCCESS;
+    } catch (const std::bad_alloc &) {
+        return CAIRO_STATUS_NO_MEMORY;
+    }
+}
+
+cairo_surface_t *vectorSurface(VectorFormat format, QByteArray &out, QSizeF points)
+{
+    if (format == VectorFormat::Pdf)
+        return cairo_pdf_surface_create_for_stream(appendTo, &out, points.width(), points.height());
+    cairo_surface_t *surface = cairo_ps_surface_create_for_stream(appendTo, &out, points.width(), points.height());
+    cairo_ps_surface_set_eps(surface, format == VectorFormat::Eps);
+    return surface;
+}
+
 } // namespace
+
+QByteArray renderSvgAsVectors(const QByteArray &svgData, VectorFormat format)
+{
+    // At 72 dpi the drawing's size in pixels is its size in points, the unit of these formats.
+    const Handle handle = openHandle(svgData, PointsPerInch);
+    const QSizeF points = drawingSize(handle.get());
+    if (!(points.width() > 0 && points.height() > 0))
+        throw Error(QStringLiteral("The SVG drawing could not be rendered: it has no size"));
+
+    QByteArray out;
+    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(vectorSurface(format, out, points));
+    {
+        const std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
+        const RsvgRectangle viewport { 0, 0, points.width(), points.height() };
+        GError *error = nullptr;
+        if (!rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &error))
+            throwRenderError(error);
+    }
+    cairo_surface_finish(surface.get());
+    if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
+        throw Error(QStringLiteral("The drawing could not be written: %1").arg(QString::fromUtf8(cairo_status_to_string(status))));
+    return out;
+}
 
 QImage renderSvgPreview(const QByteArray &svgData)
 {

@@ -2,6 +2,7 @@
 
 #include "inkrule.h"
 #include "outputsize.h"
+#include "sourceimage.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -21,6 +22,10 @@ struct TraceSettings
     // Opacity, not brightness, decides ink: the caller traces the picture's opacity (SourcePicture::opacity).
     bool shapeFromTransparency = false;
     OutputSize outputSize;
+    // 1: black ink by the ink rule. More: the picture reduced to that many inks on white paper, each traced as a
+    // layer of its colour; the ink rule does not apply, and transparent parts are left out when the shape comes
+    // from transparency.
+    int colours = 1;
 
     friend bool operator==(const TraceSettings &, const TraceSettings &) = default;
 };
@@ -33,15 +38,17 @@ struct TraceResult
     QString engineArgs; // the argument template, placeholders unfilled, for exports with other backends
     InkRule ink; // how the bitmap was decided into ink and paper, for exports
     QSize sourceSize; // the picture's, which the pixel formats keep where the trace size has other proportions
+    int colours = 1; // more than 1: a drawing in colour, which only the formats that hold colour can take
 };
 
 // A run's trace size and argument template, known before anything runs; svgData left empty.
 TraceResult planTrace(const QImage &source, const TraceSettings &settings);
 
 // One whole trace, blocking: the picture resampled to the trace size and written as a temporary BMP, the engine
-// run on it with the "svg" backend, its SVG read from its standard output. The temporary file is gone when it
-// returns or throws. Throws Error on failure, Cancelled soon after *cancel turns true (the engine is killed).
-TraceResult trace(const QString &enginePath, const QImage &source, const TraceSettings &settings,
-    const std::atomic<bool> *cancel = nullptr);
+// run on it with the "svg" backend, its SVG read from its standard output; in colour, one such run per ink, at
+// most engines at once (0: one per core). The temporary files are gone when it returns or throws. Throws Error on
+// failure, Cancelled soon after *cancel turns true (the engines are killed).
+TraceResult trace(const QString &enginePath, const SourcePicture &source, const TraceSettings &settings,
+    const std::atomic<bool> *cancel = nullptr, int engines = 0);
 
 } // namespace Morvide

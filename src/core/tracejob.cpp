@@ -13,12 +13,12 @@ TraceJob::TraceJob(const QString &enginePath, QObject *parent)
     connect(&m_job, &BackgroundJob::finished, this, &TraceJob::finished);
 }
 
-void TraceJob::start(const QImage &source, const TraceSettings &settings)
+void TraceJob::start(const SourcePicture &source, const TraceSettings &settings)
 {
     m_job.cancel(); // the worker reads the fields below
     m_source = source;
     m_settings = settings;
-    m_result = planTrace(source, settings);
+    m_result = planTrace(source.picture, settings);
     m_preview = {};
     m_job.start();
 }

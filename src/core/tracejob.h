@@ -17,8 +17,8 @@ class TraceJob : public QObject
 public:
     explicit TraceJob(const QString &enginePath, QObject *parent = nullptr);
 
-    // Starts a trace of a copy of source; a trace still running is cancelled first.
-    void start(const QImage &source, const TraceSettings &settings);
+    // Starts a trace of source (its pictures shared, not copied); a trace still running is cancelled first.
+    void start(const SourcePicture &source, const TraceSettings &settings);
     void cancel();
     bool isRunning() const;
 
@@ -38,7 +38,7 @@ private:
     void run(const std::atomic<bool> &cancel);
 
     QString m_enginePath;
-    QImage m_source;
+    SourcePicture m_source;
     TraceSettings m_settings;
     TraceResult m_result;
     QImage m_preview;

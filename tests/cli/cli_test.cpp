@@ -1,3 +1,4 @@
+#include "colourpictures.h"
 #include "morvidetrace.h"
 #include "sourceimage.h"
 #include "svgpreview.h"
@@ -40,6 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceUsage,
             "cleanNoiseZero", { "--clean-noise=0", "a.png" }, 2, "--clean-noise takes a whole number from 1 to 100" },
         UsageCase { "simplifyNotANumber", { "--simplify", "abc", "a.png" }, 2, "not \"abc\"" },
         UsageCase { "jobsZero", { "-j", "0", "a.png" }, 2, "-j takes a whole number" },
+        UsageCase { "coloursTooMany", { "--colours", "17", "a.png" }, 2, "--colours takes a whole number from 1 to 16" },
         UsageCase { "unknownFormat", { "-f", "png", "a.png" }, 2, "unknown format \"png\"" },
         UsageCase { "valueMissing", { "a.png", "--format" }, 2, "--format needs a value" },
         UsageCase { "unknownOption", { "--colour", "a.png" }, 2, "unknown option \"--colour\"" },
@@ -78,6 +80,27 @@ TEST_F(MorvideTrace, SvgIsTheWindowsTraceByteForByte)
     const Morvide::TraceResult window = Morvide::trace(
         realEngine(), Morvide::loadSourceImage(path("scan of $2.bmp")).picture, traceSettings(2, 5, 30));
     EXPECT_EQ(read(path("out put.svg")), window.svgData);
+}
+
+// In colour: the window's drawing, whatever the engines at once; the formats without colour are refused.
+TEST_F(MorvideTrace, ColourDrawingIsTheWindowsAndKeepsToFormatsWithColour)
+{
+    ASSERT_TRUE(colourLogo().save(path("logo.png")));
+    for (const char *jobs : { "1", "2" }) {
+        const Outcome result = run({ "--colours", "4", "-j", jobs, "logo.png" });
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        Morvide::TraceSettings settings;
+        settings.colours = 4;
+        EXPECT_EQ(read(path("logo.svg")), Morvide::trace(realEngine(), colourLogo(), settings).svgData) << jobs;
+    }
+    const Outcome refused = run({ "--colours", "4", "-f", "dxf", "logo.png" });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("morvide-trace: logo.png: A drawing in colour cannot be saved as DXF"))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("logo.dxf")));
+    EXPECT_EQ(run({ "--colours", "4", "-f", "pdf", "logo.png" }).exitCode, 0);
+    EXPECT_TRUE(read(path("logo.pdf")).startsWith("%PDF"));
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
 }
 
 struct FormatCase

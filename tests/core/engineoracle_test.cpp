@@ -1,5 +1,6 @@
 // The engine decides ink by itself when it reads a 24-bit picture; we decide it before and hand it one bit per
 // pixel. Held here against the engine itself: both must give the same drawing, byte for byte.
+#include "colourpictures.h"
 #include "engineargs.h"
 #include "engineinput.h"
 #include "enginerunner.h"
@@ -133,7 +134,7 @@ TEST_P(EngineOracle, TraceGivesTheDrawingOfTheTwentyFourBitInput)
 INSTANTIATE_TEST_SUITE_P(Pictures, EngineOracle,
     testing::Values(OracleCase { "greyRamp", greyRamp, 0 }, OracleCase { "colourRamp", colourRamp, 0 },
         OracleCase { "oddSums", oddSums, 0 }, OracleCase { "noise", noise, 0 }, OracleCase { "oneBit", oneBit, 0 },
-        OracleCase { "withAlpha", withAlpha, 0 },
+        OracleCase { "withAlpha", withAlpha, 0 }, OracleCase { "colourLogo", colourLogo, 0 },
         OracleCase { "colourRampSmoothed", colourRamp, 50 }, OracleCase { "noiseSmoothed", noise, 50 }),
     [](const auto &info) { return std::string(info.param.name); });
 

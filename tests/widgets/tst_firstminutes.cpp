@@ -134,7 +134,8 @@ private slots:
         const QList<std::pair<const char *, QString>> controls = { { "SpeedButton2", "Open" },
             { "SpeedButton3", "Quick save" }, { "SpeedButton5", "Save as" }, { "SpeedButton6", "Options" },
             { "SpeedButton4", "About" }, { "SpeedButton7", "Start!" }, { "Edit3", "Clean noise" },
-            { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "Edit6", "Threshold" }, { "CheckBox1", "Invert" },
+            { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "Edit7", "Colours" }, { "Edit6", "Threshold" },
+            { "CheckBox1", "Invert" },
             { "CheckBox3", "Live" } };
         QStringList expectedOrder;
         for (const auto &[name, accessibleName] : controls) {

@@ -1,5 +1,7 @@
 #include "windowtesting.h"
 
+#include "../core/colourpictures.h"
+
 #include "settingswatch.h"
 #include "unit_conf.h"
 
@@ -70,11 +72,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         child<QLineEdit>("Edit3")->setFocus();
         QStringList reached;
-        for (int i = 0; i < 6; ++i) {
+        for (int i = 0; i < 7; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(reached, QStringList({ "Edit2", "Edit5", "Edit6", "CheckBox1", "CheckBox2", "CheckBox3" }));
+        QCOMPARE(reached, QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "CheckBox2", "CheckBox3" }));
     }
 
     // The first panel says when the drawing on screen is older than the settings, until a run with them ends.
@@ -145,6 +147,30 @@ private slots:
         drop(window.get(), { fixture(QStringLiteral("rectangle.bmp")) });
         QVERIFY(!child<QCheckBox>("CheckBox2")->isChecked());
         QVERIFY(!child<QCheckBox>("CheckBox2")->isEnabled());
+    }
+
+    // In colour the After pane shows the logo's own colours; the ink rule's settings rest meanwhile.
+    void colourTraceWithTheRealEngine()
+    {
+        const QString logo = temporaryFolder->filePath(QStringLiteral("logo.png"));
+        QVERIFY(colourLogo().save(logo));
+        showWindow(builtProgramsFolder(), { logo });
+        child<QLineEdit>("Edit7")->setText(QStringLiteral("4"));
+        for (const char *name : { "Edit6", "CheckBox1" })
+            QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
+        QVERIFY(runTrace());
+        QVERIFY(boxes->errorTexts.isEmpty());
+        const QImage picture = colourLogo();
+        for (const QPoint inside : { QPoint(52, 42), QPoint(170, 45), QPoint(65, 130), QPoint(155, 120) }) {
+            const QColor shown = shownColour(afterBox(),
+                { (inside.x() + 0.5) / picture.width(), (inside.y() + 0.5) / picture.height() });
+            const QColor source = picture.pixelColor(inside);
+            QVERIFY2(std::abs(shown.red() - source.red()) + std::abs(shown.green() - source.green())
+                         + std::abs(shown.blue() - source.blue()) < 30,
+                qPrintable(shown.name() + QStringLiteral(" for ") + source.name()));
+        }
+        child<QLineEdit>("Edit7")->setText(QStringLiteral("1"));
+        QVERIFY(child<QWidget>("Edit6")->isEnabled());
     }
 
     // The width chosen in the Options dialog holds while the program runs, and reaches the engine.
