@@ -26,6 +26,9 @@ using QuantiserPointer = std::unique_ptr<T, QuantiserDeleter>;
 
 constexpr int HalfGrey = 128;
 constexpr liq_color White { 255, 255, 255, 255 };
+// A colour whose every channel reaches this counts as paper: the quantiser gives a scan's slightly grey or
+// speckled paper an entry of its own beside pure white, which would otherwise be traced as an ink full of holes.
+constexpr int PaperChannel = 240;
 
 // The quantiser reads the picture a row at a time, so no 32-bit copy of it is made.
 struct RowSource
@@ -62,7 +65,7 @@ void check(liq_error status)
 
 bool isPaper(const liq_color &colour)
 {
-    return colour.a < HalfGrey || (colour.r == White.r && colour.g == White.g && colour.b == White.b);
+    return colour.a < HalfGrey || std::min({ colour.r, colour.g, colour.b }) >= PaperChannel;
 }
 
 // The ranks of the palette's entries: the inks by their number of pixels, most first (the lighter first among

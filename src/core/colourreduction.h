@@ -20,7 +20,7 @@ struct ReducedColours
 };
 
 // Reduces picture to at most inkCount ink colours and white paper with libimagequant, without dithering, so that
-// each ink forms solid areas. Where leftOut (a grey picture of the same size, or null) is lighter than half, the
+// each ink forms solid areas. Colours within a few steps of white are paper. Where leftOut (a grey picture of the same size, or null) is lighter than half, the
 // pixel is left out of every ink: the opacity's form, in which transparent parts are white. Throws Cancelled soon
 // after *cancel turns true, Error when the quantiser fails.
 ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, int inkCount,

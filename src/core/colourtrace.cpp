@@ -28,38 +28,32 @@ constexpr uchar NearPaper = 0x80;
 constexpr uchar RankBits = 0x7f;
 constexpr int NearPaperReach = 2;
 
-// Whether paper lies within the reach along a line of count pixels, step bytes apart.
-void markPaperWithinReach(const uchar *isPaper, qsizetype step, int count, uchar *out)
-{
-    for (int i = 0; i < count; ++i) {
-        const int first = std::max(0, i - NearPaperReach), last = std::min(count - 1, i + NearPaperReach);
-        uchar found = 0;
-        for (int j = first; j <= last && !found; ++j)
-            found = isPaper[j * step];
-        out[i * step] = found;
-    }
-}
-
-// Flags the ink pixels that have paper within the reach, horizontally and then vertically.
+// Flags the ink pixels that have paper within the reach: first along each row, then across the rows, a row at
+// a time so that memory is read in order.
 void flagInkNearPaper(QImage &ranks)
 {
     const int width = ranks.width(), height = ranks.height();
-    std::vector<uchar> paper(size_t(width) * size_t(height)), near(paper.size());
+    std::vector<uchar> nearInRow(size_t(width) * size_t(height));
     for (int y = 0; y < height; ++y) {
         const uchar *row = ranks.constScanLine(y);
-        uchar *out = paper.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x)
-            out[x] = row[x] == ReducedColours::Paper;
-    }
-    for (int y = 0; y < height; ++y)
-        markPaperWithinReach(paper.data() + size_t(y) * size_t(width), 1, width, near.data() + size_t(y) * size_t(width));
-    for (int x = 0; x < width; ++x)
-        markPaperWithinReach(near.data() + x, width, height, paper.data() + x);
-    for (int y = 0; y < height; ++y) {
-        uchar *row = ranks.scanLine(y);
-        const uchar *flags = paper.data() + size_t(y) * size_t(width);
+        uchar *out = nearInRow.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x) {
-            if (flags[x] && row[x] != ReducedColours::Paper)
+            if (row[x] != ReducedColours::Paper)
+                continue;
+            std::fill(out + std::max(0, x - NearPaperReach), out + std::min(width, x + NearPaperReach + 1), uchar(1));
+        }
+    }
+    std::vector<uchar> near(static_cast<size_t>(width));
+    for (int y = 0; y < height; ++y) {
+        std::fill(near.begin(), near.end(), uchar(0));
+        for (int other = std::max(0, y - NearPaperReach); other <= std::min(height - 1, y + NearPaperReach); ++other) {
+            const uchar *flags = nearInRow.data() + size_t(other) * size_t(width);
+            for (int x = 0; x < width; ++x)
+                near[size_t(x)] |= flags[x];
+        }
+        uchar *row = ranks.scanLine(y);
+        for (int x = 0; x < width; ++x) {
+            if (near[size_t(x)] && row[x] != ReducedColours::Paper)
                 row[x] |= NearPaper;
         }
     }
