@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <memory>
 #include <new>
 #include <vector>
@@ -29,28 +30,92 @@ constexpr liq_color White { 255, 255, 255, 255 };
 // A colour whose every channel reaches this counts as paper: the quantiser gives a scan's slightly grey or
 // speckled paper an entry of its own beside pure white, which would otherwise be traced as an ink full of holes.
 constexpr int PaperChannel = 240;
+// Pixels this light take no part in choosing the inks: a scan's paper, noise and all.
+constexpr int PaperShadeChannel = 224;
+
+// A pixel is flat when its neighbours this far away on each side differ from it by no more than the tolerance in
+// any channel: a scanner's noise stays within it, the blend of two colours along an edge does not.
+constexpr int FlatReach = 3;
+constexpr int FlatTolerance = 40;
+// Below this share of flat pixels (a photograph, a gradient) every pixel counts alike.
+constexpr double FewestFlat = 0.01;
+
+// A flat pixel of an ink's colour: neither paper nor on an edge.
+bool isInkArea(const QImage &picture, int x, int y)
+{
+    const uchar *centre = picture.constScanLine(y) + 3 * x;
+    if (std::min({ centre[0], centre[1], centre[2] }) >= PaperShadeChannel)
+        return false;
+    const auto near = [&](int nx, int ny) {
+        const uchar *other = picture.constScanLine(std::clamp(ny, 0, picture.height() - 1))
+            + 3 * std::clamp(nx, 0, picture.width() - 1);
+        return std::abs(other[0] - centre[0]) <= FlatTolerance && std::abs(other[1] - centre[1]) <= FlatTolerance
+            && std::abs(other[2] - centre[2]) <= FlatTolerance;
+    };
+    return near(x - FlatReach, y) && near(x + FlatReach, y) && near(x, y - FlatReach) && near(x, y + FlatReach);
+}
+
+// The palette is chosen from every step-th pixel of every step-th row, some two million pixels at most: as good a
+// palette as from all of a large picture's pixels, in a tenth of the time.
+constexpr qint64 SamplePixels = 1 << 21;
 
 // The quantiser reads the picture a row at a time, so no 32-bit copy of it is made.
 struct RowSource
 {
     QImage picture; // Format_RGB888
     QImage leftOut; // Format_Grayscale8, or null
+    int step = 1;
+    // Each pixel read as the mean of the square this many pixels around it, or as itself for 0.
+    int reach = 0;
+    // Pixels off the areas of ink read as white, the paper's own entry of the palette.
+    bool inkAreasOnly = false;
 };
+
+// The sample's pixels are means of their neighbourhood: a scanner's noise would otherwise make the quantiser
+// spend inks on shades of one large area of colour and merge small areas of other colours.
+constexpr int SampleMeanReach = 2;
+constexpr int ChosenInBits = 4;
+
+liq_color colourAt(const RowSource &source, int x, int y)
+{
+    if (source.reach == 0) {
+        const uchar *pixel = source.picture.constScanLine(y) + 3 * x;
+        return { pixel[0], pixel[1], pixel[2], 255 };
+    }
+    int sums[3] = {}, count = 0;
+    for (int ny = std::max(0, y - source.reach); ny <= std::min(source.picture.height() - 1, y + source.reach); ++ny) {
+        const uchar *row = source.picture.constScanLine(ny);
+        for (int nx = std::max(0, x - source.reach); nx <= std::min(source.picture.width() - 1, x + source.reach); ++nx) {
+            for (int channel = 0; channel < 3; ++channel)
+                sums[channel] += row[3 * nx + channel];
+            ++count;
+        }
+    }
+    const auto mean = [&](int channel) { return uchar((sums[channel] + count / 2) / count); };
+    return { mean(0), mean(1), mean(2), 255 };
+}
 
 void rgbaRow(liq_color out[], int y, int width, void *user)
 {
     const auto &source = *static_cast<const RowSource *>(user);
-    const uchar *rgb = source.picture.constScanLine(y);
-    const uchar *grey = source.leftOut.isNull() ? nullptr : source.leftOut.constScanLine(y);
-    for (int x = 0; x < width; ++x, rgb += 3) {
-        const bool left = grey && grey[x] >= HalfGrey;
-        out[x] = { rgb[0], rgb[1], rgb[2], uchar(left ? 0 : 255) };
+    const uchar *grey = source.leftOut.isNull() ? nullptr : source.leftOut.constScanLine(y * source.step);
+    for (int x = 0; x < width; ++x) {
+        const bool inkArea = !source.inkAreasOnly || isInkArea(source.picture, x * source.step, y * source.step);
+        out[x] = inkArea ? colourAt(source, x * source.step, y * source.step) : White;
+        if (grey && grey[x * source.step] >= HalfGrey)
+            out[x].a = 0;
     }
 }
 
-int keepGoing(float /*percent*/, void *cancel)
+// Whether enough of the sample lies in areas of ink for them alone to choose the palette.
+bool enoughInkAreas(const RowSource &sample)
 {
-    return !(cancel && static_cast<const std::atomic<bool> *>(cancel)->load());
+    const int width = sample.picture.width() / sample.step, height = sample.picture.height() / sample.step;
+    qint64 inkAreas = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            inkAreas += isInkArea(sample.picture, x * sample.step, y * sample.step);
+    return double(inkAreas) >= FewestFlat * double(width) * double(height);
 }
 
 void check(liq_error status)
@@ -63,6 +128,24 @@ void check(liq_error status)
         throw Error(QStringLiteral("The picture's colours could not be reduced (libimagequant error %1)").arg(status));
 }
 
+using Image = QuantiserPointer<liq_image>;
+
+
+Image quantiserImage(liq_attr *attributes, RowSource &source)
+{
+    Image image(liq_image_create_custom(attributes, rgbaRow, &source, source.picture.width() / source.step,
+        source.picture.height() / source.step, 0));
+    if (!image)
+        throw std::bad_alloc();
+    return image;
+}
+
+int keepGoing(float /*percent*/, void *cancel)
+{
+    return !(cancel && static_cast<const std::atomic<bool> *>(cancel)->load());
+}
+
+
 bool isPaper(const liq_color &colour)
 {
     return colour.a < HalfGrey || std::min({ colour.r, colour.g, colour.b }) >= PaperChannel;
@@ -70,7 +153,38 @@ bool isPaper(const liq_color &colour)
 
 // The ranks of the palette's entries: the inks by their number of pixels, most first (the lighter first among
 // equals), paper and unused entries as Paper.
-std::array<uchar, 256> stackingRanks(const liq_palette &palette, const QImage &indices, QList<QRgb> &inks)
+// Each entry's colour as the mean of the sample's pixels of ink areas that were given that entry, or the entry's
+// own where none was.
+std::array<QRgb, 256> inkColours(const liq_palette &palette, const RowSource &sample, const QImage &indices)
+{
+    std::array<std::array<qint64, 4>, 256> sums {};
+    const int width = sample.picture.width() / sample.step, height = sample.picture.height() / sample.step;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int px = x * sample.step, py = y * sample.step;
+            if (!isInkArea(sample.picture, px, py))
+                continue;
+            const liq_color colour = colourAt(sample, px, py);
+            auto &sum = sums[indices.constScanLine(py)[px]];
+            sum[0] += colour.r;
+            sum[1] += colour.g;
+            sum[2] += colour.b;
+            ++sum[3];
+        }
+    }
+    std::array<QRgb, 256> colours {};
+    for (int i = 0; i < int(palette.count); ++i) {
+        const auto &sum = sums[i];
+        const liq_color &entry = palette.entries[i];
+        colours[i] = sum[3] == 0 ? qRgb(entry.r, entry.g, entry.b)
+                                 : qRgb(int((sum[0] + sum[3] / 2) / sum[3]), int((sum[1] + sum[3] / 2) / sum[3]),
+                                       int((sum[2] + sum[3] / 2) / sum[3]));
+    }
+    return colours;
+}
+
+std::array<uchar, 256> stackingRanks(const liq_palette &palette, const std::array<QRgb, 256> &colours,
+    const QImage &indices, QList<QRgb> &inks)
 {
     std::array<qsizetype, 256> counts {};
     for (int y = 0; y < indices.height(); ++y) {
@@ -83,7 +197,7 @@ std::array<uchar, 256> stackingRanks(const liq_palette &palette, const QImage &i
         if (counts[i] > 0 && !isPaper(palette.entries[i]))
             order.push_back(i);
     }
-    const auto rgb = [&](int i) { return qRgb(palette.entries[i].r, palette.entries[i].g, palette.entries[i].b); };
+    const auto rgb = [&](int i) { return colours[size_t(i)]; };
     std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
         return counts[a] != counts[b] ? counts[a] > counts[b] : qGray(rgb(a)) > qGray(rgb(b));
     });
@@ -101,10 +215,14 @@ std::array<uchar, 256> stackingRanks(const liq_palette &palette, const QImage &i
 ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, int inkCount,
                              const std::atomic<bool> *cancel)
 {
-    RowSource source { picture.convertToFormat(QImage::Format_RGB888),
+    RowSource whole { picture.convertToFormat(QImage::Format_RGB888),
         leftOut.isNull() ? QImage() : leftOut.convertToFormat(QImage::Format_Grayscale8) };
-    const int width = source.picture.width();
-    const int height = source.picture.height();
+    const int width = whole.picture.width();
+    const int height = whole.picture.height();
+    RowSource sample = whole;
+    sample.reach = SampleMeanReach;
+    sample.inkAreasOnly = enoughInkAreas(sample);
+    sample.step = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
     void *cancelFlag = const_cast<std::atomic<bool> *>(cancel);
 
     const QuantiserPointer<liq_attr> attributes(liq_attr_create());
@@ -113,17 +231,18 @@ ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, int i
     // White paper is one colour of the palette, always there; the inks are the others.
     check(liq_set_max_colors(attributes.get(), std::clamp(inkCount, 1, 255) + 1));
     liq_attr_set_progress_callback(attributes.get(), keepGoing, cancelFlag);
-    const QuantiserPointer<liq_image> image(
-        liq_image_create_custom(attributes.get(), rgbaRow, &source, width, height, 0));
-    if (!image)
-        throw std::bad_alloc();
-    check(liq_image_add_fixed_color(image.get(), White));
+    // Colours compared in 4 bits a channel: the quantiser would otherwise spend inks on shades of one colour a few
+    // steps apart and merge distinct small areas; each ink's exact colour is found afterwards.
+    check(liq_set_min_posterization(attributes.get(), ChosenInBits));
+    const Image sampled = quantiserImage(attributes.get(), sample);
+    check(liq_image_add_fixed_color(sampled.get(), White));
 
     liq_result *quantised = nullptr;
-    check(liq_image_quantize(image.get(), attributes.get(), &quantised));
+    check(liq_image_quantize(sampled.get(), attributes.get(), &quantised));
     const QuantiserPointer<liq_result> result(quantised);
     check(liq_set_dithering_level(result.get(), 0));
     liq_result_set_progress_callback(result.get(), keepGoing, cancelFlag);
+    const Image image = quantiserImage(attributes.get(), whole);
 
     ReducedColours reduced;
     reduced.ranks = QImage(width, height, QImage::Format_Grayscale8);
@@ -134,7 +253,9 @@ ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, int i
         rows[size_t(y)] = reduced.ranks.scanLine(y);
     check(liq_write_remapped_image_rows(result.get(), image.get(), rows.data()));
 
-    const std::array<uchar, 256> ranks = stackingRanks(*liq_get_palette(result.get()), reduced.ranks, reduced.inks);
+    const liq_palette &palette = *liq_get_palette(result.get());
+    const std::array<uchar, 256> ranks
+        = stackingRanks(palette, inkColours(palette, sample, reduced.ranks), reduced.ranks, reduced.inks);
     for (unsigned char *row : rows)
         std::transform(row, row + width, row, [&](uchar index) { return ranks[index]; });
     return reduced;

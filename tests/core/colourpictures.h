@@ -4,7 +4,9 @@
 #include <QPainter>
 #include <QPolygon>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 // Flat red, yellow and blue shapes and black letters on white, as a small logo is drawn.
 // 96 dpi, so that a drawing at the picture's own size renders pixel for pixel over it.
@@ -48,4 +50,18 @@ inline QImage twoColoursAlongCurves()
         }
     }
     return picture;
+}
+
+// The logo as a scanner gives it: softened edges and noise of a few steps in every channel.
+inline QImage scannedLogo()
+{
+    QImage scan = colourLogo().scaled(960, 640, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    std::mt19937 generator(7);
+    std::normal_distribution<double> noise(0, 6);
+    for (int y = 0; y < scan.height(); ++y) {
+        uchar *pixel = scan.scanLine(y);
+        for (int x = 0; x < 3 * scan.width(); ++x)
+            pixel[x] = uchar(std::clamp(int(std::lround(pixel[x] + noise(generator))), 0, 255));
+    }
+    return scan;
 }

@@ -131,6 +131,19 @@ TEST_F(ColourTrace, LayersStackLargestFirstWithTheirInks)
     EXPECT_GE(counts[0], counts[1]);
 }
 
+// A scan's noise and softened edges take no ink: the inks are the logo's four colours, each within a few steps.
+TEST_F(ColourTrace, ScannedLogoGivesItsOwnColours)
+{
+    const ReducedColours reduced = reduceColours(scannedLogo(), QImage(), 4);
+    const QList<QRgb> expected { qRgb(220, 20, 30), qRgb(250, 210, 0), qRgb(20, 60, 200), qRgb(0, 0, 0) };
+    ASSERT_EQ(reduced.inks.size(), 4);
+    for (const QRgb colour : expected) {
+        EXPECT_TRUE(std::any_of(reduced.inks.begin(), reduced.inks.end(),
+            [&](QRgb ink) { return channelDistance(ink, colour) <= 6; }))
+            << QColor(colour).name().toStdString();
+    }
+}
+
 // Transparent parts belong to no layer; a picture with no ink left gives an empty drawing.
 TEST_F(ColourTrace, TransparentPartsAreLeftOut)
 {
