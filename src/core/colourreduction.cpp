@@ -58,34 +58,43 @@ bool isInkArea(const QImage &picture, int x, int y)
 // The palette is chosen from every step-th pixel of every step-th row, some two million pixels at most: as good a
 // palette as from all of a large picture's pixels, in a tenth of the time.
 constexpr qint64 SamplePixels = 1 << 21;
-
-// The quantiser reads the picture a row at a time, so no 32-bit copy of it is made.
-struct RowSource
-{
-    QImage picture; // Format_RGB888
-    QImage leftOut; // Format_Grayscale8, or null
-    int step = 1;
-    // Each pixel read as the mean of the square this many pixels around it, or as itself for 0.
-    int reach = 0;
-    // Pixels off the areas of ink read as white, the paper's own entry of the palette.
-    bool inkAreasOnly = false;
-};
-
 // The sample's pixels are means of their neighbourhood: a scanner's noise would otherwise make the quantiser
 // spend inks on shades of one large area of colour and merge small areas of other colours.
 constexpr int SampleMeanReach = 2;
 constexpr int ChosenInBits = 4;
 
-liq_color colourAt(const RowSource &source, int x, int y)
+// The quantiser reads the whole picture a row at a time, so no 32-bit copy of it is made.
+struct RowSource
 {
-    if (source.reach == 0) {
-        const uchar *pixel = source.picture.constScanLine(y) + 3 * x;
-        return { pixel[0], pixel[1], pixel[2], 255 };
-    }
+    QImage picture; // Format_RGB888
+    QImage leftOut; // Format_Grayscale8, or null
+};
+
+void rgbaRow(liq_color out[], int y, int width, void *user)
+{
+    const auto &source = *static_cast<const RowSource *>(user);
+    const uchar *rgb = source.picture.constScanLine(y);
+    const uchar *grey = source.leftOut.isNull() ? nullptr : source.leftOut.constScanLine(y);
+    for (int x = 0; x < width; ++x, rgb += 3)
+        out[x] = { rgb[0], rgb[1], rgb[2], uchar(grey && grey[x] >= HalfGrey ? 0 : 255) };
+}
+
+// The sample the palette is chosen from, made once, since the quantiser reads it several times. Off the areas of
+// ink its pixels are white, the paper's own entry of the palette, unless too few are in such areas.
+struct Sample
+{
+    std::vector<liq_color> pixels;
+    int width = 0;
+    int height = 0;
+    int step = 1;
+};
+
+liq_color meanAround(const QImage &picture, int x, int y)
+{
     int sums[3] = {}, count = 0;
-    for (int ny = std::max(0, y - source.reach); ny <= std::min(source.picture.height() - 1, y + source.reach); ++ny) {
-        const uchar *row = source.picture.constScanLine(ny);
-        for (int nx = std::max(0, x - source.reach); nx <= std::min(source.picture.width() - 1, x + source.reach); ++nx) {
+    for (int ny = std::max(0, y - SampleMeanReach); ny <= std::min(picture.height() - 1, y + SampleMeanReach); ++ny) {
+        const uchar *row = picture.constScanLine(ny);
+        for (int nx = std::max(0, x - SampleMeanReach); nx <= std::min(picture.width() - 1, x + SampleMeanReach); ++nx) {
             for (int channel = 0; channel < 3; ++channel)
                 sums[channel] += row[3 * nx + channel];
             ++count;
@@ -95,27 +104,33 @@ liq_color colourAt(const RowSource &source, int x, int y)
     return { mean(0), mean(1), mean(2), 255 };
 }
 
-void rgbaRow(liq_color out[], int y, int width, void *user)
+Sample takeSample(const RowSource &whole)
 {
-    const auto &source = *static_cast<const RowSource *>(user);
-    const uchar *grey = source.leftOut.isNull() ? nullptr : source.leftOut.constScanLine(y * source.step);
-    for (int x = 0; x < width; ++x) {
-        const bool inkArea = !source.inkAreasOnly || isInkArea(source.picture, x * source.step, y * source.step);
-        out[x] = inkArea ? colourAt(source, x * source.step, y * source.step) : White;
-        if (grey && grey[x * source.step] >= HalfGrey)
-            out[x].a = 0;
-    }
-}
+    Sample sample;
+    const int width = whole.picture.width(), height = whole.picture.height();
+    sample.step = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
+    sample.width = width / sample.step;
+    sample.height = height / sample.step;
+    std::vector<uchar> inkArea(size_t(sample.width) * size_t(sample.height));
+    for (int y = 0; y < sample.height; ++y)
+        for (int x = 0; x < sample.width; ++x)
+            inkArea[size_t(y) * size_t(sample.width) + size_t(x)] = isInkArea(whole.picture, x * sample.step, y * sample.step);
+    const auto inkAreas = std::count(inkArea.begin(), inkArea.end(), uchar(1));
+    const bool inkAreasOnly = double(inkAreas) >= FewestFlat * double(inkArea.size());
 
-// Whether enough of the sample lies in areas of ink for them alone to choose the palette.
-bool enoughInkAreas(const RowSource &sample)
-{
-    const int width = sample.picture.width() / sample.step, height = sample.picture.height() / sample.step;
-    qint64 inkAreas = 0;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            inkAreas += isInkArea(sample.picture, x * sample.step, y * sample.step);
-    return double(inkAreas) >= FewestFlat * double(width) * double(height);
+    sample.pixels.resize(inkArea.size());
+    for (int y = 0; y < sample.height; ++y) {
+        const int py = y * sample.step;
+        const uchar *grey = whole.leftOut.isNull() ? nullptr : whole.leftOut.constScanLine(py);
+        for (int x = 0; x < sample.width; ++x) {
+            const int px = x * sample.step;
+            const size_t i = size_t(y) * size_t(sample.width) + size_t(x);
+            sample.pixels[i] = inkAreasOnly && !inkArea[i] ? White : meanAround(whole.picture, px, py);
+            if (grey && grey[px] >= HalfGrey)
+                sample.pixels[i].a = 0;
+        }
+    }
+    return sample;
 }
 
 void check(liq_error status)
@@ -130,14 +145,11 @@ void check(liq_error status)
 
 using Image = QuantiserPointer<liq_image>;
 
-
-Image quantiserImage(liq_attr *attributes, RowSource &source)
+Image checked(liq_image *image)
 {
-    Image image(liq_image_create_custom(attributes, rgbaRow, &source, source.picture.width() / source.step,
-        source.picture.height() / source.step, 0));
     if (!image)
         throw std::bad_alloc();
-    return image;
+    return Image(image);
 }
 
 int keepGoing(float /*percent*/, void *cancel)
@@ -153,19 +165,18 @@ bool isPaper(const liq_color &colour)
 
 // The ranks of the palette's entries: the inks by their number of pixels, most first (the lighter first among
 // equals), paper and unused entries as Paper.
-// Each entry's colour as the mean of the sample's pixels of ink areas that were given that entry, or the entry's
-// own where none was.
-std::array<QRgb, 256> inkColours(const liq_palette &palette, const RowSource &sample, const QImage &indices)
+// Each entry's colour as the mean of the sample's pixels of ink that were given that entry, or the entry's own
+// where none was.
+std::array<QRgb, 256> inkColours(const liq_palette &palette, const Sample &sample, const QImage &indices)
 {
     std::array<std::array<qint64, 4>, 256> sums {};
-    const int width = sample.picture.width() / sample.step, height = sample.picture.height() / sample.step;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const int px = x * sample.step, py = y * sample.step;
-            if (!isInkArea(sample.picture, px, py))
+    for (int y = 0; y < sample.height; ++y) {
+        const uchar *row = indices.constScanLine(y * sample.step);
+        for (int x = 0; x < sample.width; ++x) {
+            const liq_color &colour = sample.pixels[size_t(y) * size_t(sample.width) + size_t(x)];
+            if (colour.a < HalfGrey || (colour.r == White.r && colour.g == White.g && colour.b == White.b))
                 continue;
-            const liq_color colour = colourAt(sample, px, py);
-            auto &sum = sums[indices.constScanLine(py)[px]];
+            auto &sum = sums[row[x * sample.step]];
             sum[0] += colour.r;
             sum[1] += colour.g;
             sum[2] += colour.b;
@@ -174,11 +185,10 @@ std::array<QRgb, 256> inkColours(const liq_palette &palette, const RowSource &sa
     }
     std::array<QRgb, 256> colours {};
     for (int i = 0; i < int(palette.count); ++i) {
-        const auto &sum = sums[i];
+        const auto &sum = sums[size_t(i)];
         const liq_color &entry = palette.entries[i];
-        colours[i] = sum[3] == 0 ? qRgb(entry.r, entry.g, entry.b)
-                                 : qRgb(int((sum[0] + sum[3] / 2) / sum[3]), int((sum[1] + sum[3] / 2) / sum[3]),
-                                       int((sum[2] + sum[3] / 2) / sum[3]));
+        const auto mean = [&](int channel) { return int((sum[size_t(channel)] + sum[3] / 2) / sum[3]); };
+        colours[size_t(i)] = sum[3] == 0 ? qRgb(entry.r, entry.g, entry.b) : qRgb(mean(0), mean(1), mean(2));
     }
     return colours;
 }
@@ -219,10 +229,7 @@ ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, int i
         leftOut.isNull() ? QImage() : leftOut.convertToFormat(QImage::Format_Grayscale8) };
     const int width = whole.picture.width();
     const int height = whole.picture.height();
-    RowSource sample = whole;
-    sample.reach = SampleMeanReach;
-    sample.inkAreasOnly = enoughInkAreas(sample);
-    sample.step = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
+    const Sample sample = takeSample(whole);
     void *cancelFlag = const_cast<std::atomic<bool> *>(cancel);
 
     const QuantiserPointer<liq_attr> attributes(liq_attr_create());
@@ -234,7 +241,8 @@ ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, int i
     // Colours compared in 4 bits a channel: the quantiser would otherwise spend inks on shades of one colour a few
     // steps apart and merge distinct small areas; each ink's exact colour is found afterwards.
     check(liq_set_min_posterization(attributes.get(), ChosenInBits));
-    const Image sampled = quantiserImage(attributes.get(), sample);
+    const Image sampled
+        = checked(liq_image_create_rgba(attributes.get(), sample.pixels.data(), sample.width, sample.height, 0));
     check(liq_image_add_fixed_color(sampled.get(), White));
 
     liq_result *quantised = nullptr;
@@ -242,7 +250,7 @@ ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, int i
     const QuantiserPointer<liq_result> result(quantised);
     check(liq_set_dithering_level(result.get(), 0));
     liq_result_set_progress_callback(result.get(), keepGoing, cancelFlag);
-    const Image image = quantiserImage(attributes.get(), whole);
+    const Image image = checked(liq_image_create_custom(attributes.get(), rgbaRow, &whole, width, height, 0));
 
     ReducedColours reduced;
     reduced.ranks = QImage(width, height, QImage::Format_Grayscale8);

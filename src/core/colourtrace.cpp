@@ -28,33 +28,46 @@ constexpr uchar NearPaper = 0x80;
 constexpr uchar RankBits = 0x7f;
 constexpr int NearPaperReach = 2;
 
-// Flags the ink pixels that have paper within the reach: first along each row, then across the rows, a row at
-// a time so that memory is read in order.
+// Flags the ink pixels that have paper within the reach, in one pass: along each row with a running count, then
+// across the rows with a running count per column over the rows in reach, kept in a ring.
 void flagInkNearPaper(QImage &ranks)
 {
     const int width = ranks.width(), height = ranks.height();
-    std::vector<uchar> nearInRow(size_t(width) * size_t(height));
-    for (int y = 0; y < height; ++y) {
+    constexpr int Window = 2 * NearPaperReach + 1;
+    std::vector<uchar> ring(size_t(Window) * size_t(width));
+    std::vector<int> paperRowsNear(static_cast<size_t>(width));
+    const auto nearAlongRow = [&](int y) { return ring.data() + size_t(y % Window) * size_t(width); };
+    const auto isPaper = [](const uchar *row, int x) { return int(row[x] == ReducedColours::Paper); };
+    const auto addRow = [&](int y) {
         const uchar *row = ranks.constScanLine(y);
-        uchar *out = nearInRow.data() + size_t(y) * size_t(width);
+        uchar *near = nearAlongRow(y);
+        int inReach = 0;
+        for (int x = 0; x < std::min(width, NearPaperReach); ++x)
+            inReach += isPaper(row, x);
         for (int x = 0; x < width; ++x) {
-            if (row[x] != ReducedColours::Paper)
-                continue;
-            std::fill(out + std::max(0, x - NearPaperReach), out + std::min(width, x + NearPaperReach + 1), uchar(1));
+            if (x + NearPaperReach < width)
+                inReach += isPaper(row, x + NearPaperReach);
+            if (x > NearPaperReach)
+                inReach -= isPaper(row, x - NearPaperReach - 1);
+            near[x] = inReach > 0;
+            paperRowsNear[size_t(x)] += near[x];
         }
-    }
-    std::vector<uchar> near(static_cast<size_t>(width));
+    };
+
+    for (int y = 0; y < std::min(height, NearPaperReach); ++y)
+        addRow(y);
     for (int y = 0; y < height; ++y) {
-        std::fill(near.begin(), near.end(), uchar(0));
-        for (int other = std::max(0, y - NearPaperReach); other <= std::min(height - 1, y + NearPaperReach); ++other) {
-            const uchar *flags = nearInRow.data() + size_t(other) * size_t(width);
-            for (int x = 0; x < width; ++x)
-                near[size_t(x)] |= flags[x];
-        }
+        if (y + NearPaperReach < height)
+            addRow(y + NearPaperReach);
         uchar *row = ranks.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            if (near[size_t(x)] && row[x] != ReducedColours::Paper)
+            if (paperRowsNear[size_t(x)] > 0 && row[x] != ReducedColours::Paper)
                 row[x] |= NearPaper;
+        }
+        if (y >= NearPaperReach) {
+            const uchar *leaving = nearAlongRow(y - NearPaperReach);
+            for (int x = 0; x < width; ++x)
+                paperRowsNear[size_t(x)] -= leaving[x];
         }
     }
 }
