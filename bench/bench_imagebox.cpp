@@ -5,6 +5,7 @@
 #include "imagebox.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -36,6 +37,9 @@ std::unique_ptr<TBox> makeBox(int side)
         }
     }
     box->SetPicture(picture);
+    // Below 100 % the box draws from its halvings, made on a worker: measured as a user sees it, once they are.
+    while (!box->hasPyramid())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
     return box;
 }
 

@@ -1,5 +1,8 @@
 #include "imagebox.h"
 
+#include "error.h"
+#include "resampler.h"
+
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
@@ -11,6 +14,8 @@
 namespace {
 
 constexpr int WheelNotch = 120;
+// Halvings down to 1/128, enough for the smallest zoom of 1 %: each level is drawn at no less than half its size.
+constexpr int MaxHalvings = 7;
 
 int floorToInt(double value)
 {
@@ -58,10 +63,14 @@ TBox::TBox(QWidget *parent)
     HScrollBar->setGeometry(0, 0, InitialBarLength, BarThickness);
     connect(VScrollBar, &QScrollBar::valueChanged, this, &TBox::VScrollBarChange);
     connect(HScrollBar, &QScrollBar::valueChanged, this, &TBox::HScrollBarChange);
+    // The wheel zooms over the bars too, instead of scrolling them.
+    VScrollBar->installEventFilter(this);
+    HScrollBar->installEventFilter(this);
 }
 
 TBox::~TBox()
 {
+    stopPyramid();
     // The bars go first, while the box their change events reach is still whole.
     delete HScrollBar;
     delete VScrollBar;
@@ -71,7 +80,53 @@ void TBox::SetPicture(const QImage &source)
 {
     // A real copy: the source may wrap a buffer that its owner frees as soon as this returns.
     Picture = source.format() == QImage::Format_RGB888 ? source.copy() : source.convertToFormat(QImage::Format_RGB888);
+    buildPyramid();
     UpdateScrollBars();
+}
+
+void TBox::stopPyramid()
+{
+    PyramidCancel = true;
+    if (PyramidWorker.joinable())
+        PyramidWorker.join();
+    PyramidCancel = false;
+}
+
+void TBox::buildPyramid()
+{
+    stopPyramid();
+    Levels.clear();
+    const quint64 number = ++PictureNumber;
+    PyramidWorker = std::thread([this, picture = Picture, number] {
+        std::vector<QImage> levels;
+        try {
+            for (QImage level = picture; levels.size() < MaxHalvings && std::min(level.width(), level.height()) >= 2;) {
+                level = Morvide::resample(level, level.size() / 2, 1, &PyramidCancel);
+                levels.push_back(level);
+            }
+        } catch (const Morvide::Cancelled &) {
+            return;
+        } catch (const std::bad_alloc &) {
+            // Without memory for the halvings the picture is shown as it is.
+        }
+        QMetaObject::invokeMethod(this, [this, levels = std::move(levels), number]() mutable {
+            if (number != PictureNumber)
+                return;
+            Levels = std::move(levels);
+            update();
+        }, Qt::QueuedConnection);
+    });
+}
+
+// The smallest level still at least as large as the zoom shows it, or the picture itself.
+const QImage &TBox::levelFor(int zoom) const
+{
+    for (auto level = Levels.rbegin(); level != Levels.rend(); ++level) {
+        if (static_cast<qint64>(level->width()) * ZoomScale >= static_cast<qint64>(Picture.width()) * zoom
+            && static_cast<qint64>(level->height()) * ZoomScale >= static_cast<qint64>(Picture.height()) * zoom)
+            return *level;
+    }
+    return Picture;
 }
 
 void TBox::FitToWindow()
@@ -117,7 +172,26 @@ void TBox::paintEvent(QPaintEvent *)
     const int offX = half(width() - BarThickness - scaledW);
     const int offY = half(height() - BarThickness - scaledH);
     // Straight from the visible part of the picture, so a paint costs what it draws, not what the picture holds.
-    painter.drawImage(QRect(offX, offY, scaledW, scaledH), Picture, QRect(ScrollLeft, ScrollTop, srcW, srcH));
+    const QRect target(offX, offY, scaledW, scaledH);
+    if (Zoom >= ZoomScale) {
+        painter.drawImage(target, Picture, QRect(ScrollLeft, ScrollTop, srcW, srcH));
+        return;
+    }
+    // Smaller: the level at least as large, shrunk by less than half with interpolation, so no line is skipped.
+    const QImage &level = levelFor(Zoom);
+    const double sx = level.width() / static_cast<double>(Picture.width());
+    const double sy = level.height() / static_cast<double>(Picture.height());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(target, level, QRectF(ScrollLeft * sx, ScrollTop * sy, srcW * sx, srcH * sy));
+}
+
+bool TBox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && (watched == VScrollBar || watched == HScrollBar)) {
+        wheelEvent(static_cast<QWheelEvent *>(event));
+        return event->isAccepted();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TBox::resizeEvent(QResizeEvent *event)

@@ -4,11 +4,16 @@
 #include <QWidget>
 
 #include <array>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 class QScrollBar;
 
 // The zoomable picture box of the Before and After panes: its own copy of the picture, two scroll bars of its
-// own, a zoom in whole percent, fit-to-window, and the wheel stepping through ZoomLevels.
+// own, a zoom in whole percent, fit-to-window, and the wheel stepping through ZoomLevels, over the picture and
+// over its bars alike. Below 100 % the picture is shown area-averaged, from a pyramid of halvings made once per
+// picture on a worker thread, so that thin lines stay whole; at 100 % and above its pixels show sharp.
 class TBox : public QWidget
 {
     Q_OBJECT
@@ -40,8 +45,11 @@ public:
     QSize pictureSize() const { return Picture.size(); }
     QScrollBar *verticalScrollBar() const { return VScrollBar; }
     QScrollBar *horizontalScrollBar() const { return HScrollBar; }
+    // Whether the halvings of the picture are made and used below 100 %.
+    bool hasPyramid() const { return !Levels.empty(); }
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
@@ -55,6 +63,9 @@ private:
     int visibleColumns() const;
     int visibleRows() const;
     void stepZoom(bool up);
+    void buildPyramid();
+    void stopPyramid();
+    const QImage &levelFor(int zoom) const;
 
     QImage Picture;
     QScrollBar *VScrollBar = nullptr;
@@ -64,4 +75,10 @@ private:
     int ScrollLeft = 0;
     // Wheel movement not yet worth a whole notch, as touchpads send it.
     int wheelRemainder = 0;
+    // Levels[i] is the picture halved i + 1 times.
+    std::vector<QImage> Levels;
+    // Which picture a finished pyramid belongs to: one for a picture since replaced is dropped.
+    quint64 PictureNumber = 0;
+    std::atomic<bool> PyramidCancel = false;
+    std::thread PyramidWorker;
 };

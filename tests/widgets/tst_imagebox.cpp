@@ -2,6 +2,7 @@
 
 #include <QScrollBar>
 #include <QTest>
+#include <QPainter>
 #include <QWheelEvent>
 
 #include <memory>
@@ -91,7 +92,7 @@ int pixelsPerScreenPixel(int zoom)
     return std::max(1, (100 + zoom - 1) / zoom);
 }
 
-// The drawn corners show the picture pixels at firstShown and lastShown (nearest-neighbour, no smoothing).
+// The drawn corners show the picture pixels at firstShown and lastShown, to within a screen pixel's worth.
 void verifyCorners(const QImage &shot, QRect drawn, QPoint firstShown, QPoint lastShown, int zoom)
 {
     const int slack = pixelsPerScreenPixel(zoom);
@@ -132,6 +133,8 @@ private slots:
     void newPictureClampsScrollTop();
     void keepsItsOwnCopyOfPicture_data();
     void keepsItsOwnCopyOfPicture();
+    void wheelOverEitherBarZooms();
+    void thinLinesStayWholeAtTheFitZoom();
     void degenerateFitIsQuiet_data();
     void degenerateFitIsQuiet();
     void tinyAreaNeverScrollsPastPicture();
@@ -404,6 +407,76 @@ void TestImageBox::tinyAreaNeverScrollsPastPicture()
     const QImage shot = render(*box);
     QCOMPARE(pictureOrigin(shot.pixel(10, 0)), QPoint(1, 99));
     QCOMPARE(pictureOrigin(shot.pixel(10, 2)), QPoint(1, 99));
+}
+
+// The wheel always zooms, also with the pointer over a scroll bar; the view does not scroll.
+void TestImageBox::wheelOverEitherBarZooms()
+{
+    for (const bool vertical : { true, false }) {
+        auto box = makeBox();
+        box->SetPicture(positionPicture(QSize(2000, 1500)));
+        box->SetZoom(100);
+        box->verticalScrollBar()->setValue(30);
+        QScrollBar *bar = vertical ? box->verticalScrollBar() : box->horizontalScrollBar();
+        const QPointF at(5, 5);
+        QWheelEvent notch(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
+            Qt::NoScrollPhase, false);
+        QApplication::sendEvent(bar, &notch);
+        QCOMPARE(box->zoom(), 150);
+        QCOMPARE(box->scrollTop(), 30);
+        QCOMPARE(box->scrollLeft(), 0);
+    }
+}
+
+// An A4 scan at 600 dpi with 12-pixel lines, fitted into a small pane (about 2 %): every line shows along its
+// whole length, where picking every 44th pixel would lose most of them.
+void TestImageBox::thinLinesStayWholeAtTheFitZoom()
+{
+    const QSize size(4960, 7016);
+    constexpr int Line = 12;
+    QImage scan(size, QImage::Format_RGB888);
+    scan.fill(Qt::white);
+    QPainter painter(&scan);
+    painter.setPen(QPen(Qt::black, Line, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawRect(QRect(Line / 2, Line / 2, size.width() - Line, size.height() - Line));
+    QList<int> rows, columns;
+    for (int y = 700; y < size.height() - 300; y += 613) {
+        painter.drawLine(QPoint(0, y + Line / 2), QPoint(size.width(), y + Line / 2));
+        rows << y;
+    }
+    for (int x = 500; x < size.width() - 300; x += 577) {
+        painter.drawLine(QPoint(x + Line / 2, 0), QPoint(x + Line / 2, size.height()));
+        columns << x;
+    }
+    painter.end();
+    rows << 0 << size.height() - Line;
+    columns << 0 << size.width() - Line;
+
+    auto box = makeBox(QSize(300, 180));
+    box->SetPicture(scan);
+    box->FitToWindow();
+    QVERIFY(box->zoom() < 3);
+    QTRY_VERIFY(box->hasPyramid());
+    const QImage shot = render(*box);
+    const double scale = box->zoom() / 100.0;
+    const QPointF origin((box->width() - TBox::BarThickness - std::lround(size.width() * scale)) / 2,
+        (box->height() - TBox::BarThickness - std::lround(size.height() * scale)) / 2);
+    const auto darkNear = [&](QPointF at) {
+        for (int dy = -2; dy <= 2; ++dy)
+            for (int dx = -2; dx <= 2; ++dx)
+                if (QRect(QPoint(), shot.size()).contains(at.toPoint() + QPoint(dx, dy))
+                    && qGray(shot.pixel(at.toPoint() + QPoint(dx, dy))) < 225)
+                    return true;
+        return false;
+    };
+    for (const int y : rows) {
+        for (int x = Line; x < size.width() - Line; x += 40)
+            QVERIFY2(darkNear(origin + QPointF(x, y + Line / 2.0) * scale), qPrintable(QStringLiteral("row %1 at %2").arg(y).arg(x)));
+    }
+    for (const int x : columns) {
+        for (int y = Line; y < size.height() - Line; y += 40)
+            QVERIFY2(darkNear(origin + QPointF(x + Line / 2.0, y) * scale), qPrintable(QStringLiteral("column %1 at %2").arg(x).arg(y)));
+    }
 }
 
 QTEST_MAIN(TestImageBox)
