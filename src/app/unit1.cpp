@@ -9,6 +9,7 @@
 #include "errorreport.h"
 #include "lateclickguard.h"
 #include "messageboxes.h"
+#include "panelink.h"
 #include "screenplace.h"
 #include "settingswatch.h"
 #include "unit_conf.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -425,6 +427,7 @@ void TForm1::replaceBoxes()
     ui->Panel4->layout()->activate();
     BeforeBox->FitToWindow();
     AfterBox = newBoxIn(ui->Panel5);
+    paneLink->setBoxes(BeforeBox, AfterBox);
 }
 
 // The run's results are taken on together, and only when it has completed: a failed run leaves all of the
@@ -497,6 +500,10 @@ void TForm1::setUpShortcuts()
     addShortcuts(this, ui->SpeedButton3, { QKeySequence(Qt::CTRL | Qt::Key_S) });
     addShortcuts(this, ui->SpeedButton5, { QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S) });
     addShortcuts(this, ui->SpeedButton7, { QKeySequence(Qt::Key_F5), QKeySequence(Qt::CTRL | Qt::Key_Return) });
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_0), this), &QShortcut::activated, paneLink,
+        &PaneLink::fitLastUsed);
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_1), this), &QShortcut::activated, paneLink,
+        &PaneLink::showLastUsedAtFullSize);
     // A focused edit box keeps these keys for its own text.
     connectHandler(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, &TForm1::pasteImage);
     connectHandler(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, &TForm1::copySvg);
@@ -527,6 +534,13 @@ void TForm1::setUpStatusBar()
     StatusBar1Panel1->setMinimumWidth(50);
     ui->StatusBar1->addWidget(StatusBar1Panel0);
     ui->StatusBar1->addWidget(StatusBar1Panel1, 1);
+    StatusBar1Panel2 = new QLabel(ui->StatusBar1);
+    StatusBar1Panel2->setObjectName(QStringLiteral("StatusBar1Panel2"));
+    auto *linkPanes = new QCheckBox(QStringLiteral("Link panes"), ui->StatusBar1);
+    linkPanes->setObjectName(QStringLiteral("CheckBox4"));
+    ui->StatusBar1->addPermanentWidget(StatusBar1Panel2);
+    ui->StatusBar1->addPermanentWidget(linkPanes);
+    paneLink = new PaneLink(linkPanes, StatusBar1Panel2, this);
 }
 
 void TForm1::setUpFileDialogs()

@@ -14,6 +14,7 @@ class QFileDialog;
 class SettingsWatch;
 class TConfigDlg;
 class QLabel;
+class PaneLink;
 class TBox;
 
 namespace Morvide {
@@ -96,6 +97,7 @@ private:
     std::unique_ptr<Ui::TForm1> ui;
     QLabel *StatusBar1Panel0 = nullptr;
     QLabel *StatusBar1Panel1 = nullptr;
+    QLabel *StatusBar1Panel2 = nullptr; // the zoom of the pane last used
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
     TConfigDlg *ConfigDlg = nullptr;
@@ -117,6 +119,7 @@ private:
 
     Morvide::TraceJob *traceJob = nullptr;
     SettingsWatch *settingsWatch = nullptr;
+    PaneLink *paneLink = nullptr;
     // The settings of the drawing on screen: exports use its ink rule and picture, and the status bar says when
     // the controls have moved away from them.
     Morvide::TraceSettings ResultSettings;

@@ -147,6 +147,18 @@ void TBox::SetZoom(int zoom)
     Zoom = std::max(1, zoom);
     UpdateScrollBars();
     update();
+    emit viewChanged();
+}
+
+void TBox::showRegionOf(const TBox &other)
+{
+    if (Picture.isNull() || other.Picture.isNull())
+        return;
+    const double across = Picture.width() / static_cast<double>(other.Picture.width());
+    const double down = Picture.height() / static_cast<double>(other.Picture.height());
+    SetZoom(roundHalfEven(other.Zoom / across));
+    VScrollBar->setValue(roundHalfEven(other.ScrollTop * down));
+    HScrollBar->setValue(roundHalfEven(other.ScrollLeft * across));
 }
 
 void TBox::UpdateScrollBars()
@@ -224,18 +236,21 @@ void TBox::wheelEvent(QWheelEvent *event)
         stepZoom(notches > 0);
     UpdateScrollBars();
     update();
+    emit viewChanged();
 }
 
 void TBox::VScrollBarChange(int position)
 {
     ScrollTop = position;
     update();
+    emit viewChanged();
 }
 
 void TBox::HScrollBarChange(int position)
 {
     ScrollLeft = position;
     update();
+    emit viewChanged();
 }
 
 QSize TBox::pictureArea() const

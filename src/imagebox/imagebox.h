@@ -47,6 +47,13 @@ public:
     QScrollBar *horizontalScrollBar() const { return HScrollBar; }
     // Whether the halvings of the picture are made and used below 100 %.
     bool hasPyramid() const { return !Levels.empty(); }
+    // Shows the part of the picture that other shows of its own, by relative position: the other box may hold
+    // the same picture at another size (the drawing beside its source).
+    void showRegionOf(const TBox &other);
+
+signals:
+    // The zoom or the scroll position changed.
+    void viewChanged();
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
