@@ -4,6 +4,7 @@
 #include "engineinput.h"
 #include "enginerunner.h"
 #include "error.h"
+#include "workerthreads.h"
 
 #include <QColor>
 #include <QThread>
@@ -11,8 +12,6 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace Morvide {
@@ -145,17 +144,7 @@ QByteArray traceColourLayers(const QString &enginePath, ReducedColours reduced, 
         }
     };
 
-    // This thread works too; helpers as far as they can be started.
-    const int wanted = std::min(engines > 0 ? engines : QThread::idealThreadCount(), layerCount);
-    std::vector<std::thread> helpers;
-    try {
-        for (int i = 1; i < wanted; ++i)
-            helpers.emplace_back(work);
-    } catch (const std::system_error &) {
-    }
-    work();
-    for (std::thread &helper : helpers)
-        helper.join();
+    runOnThreads(std::min(engines > 0 ? engines : QThread::idealThreadCount(), layerCount), work);
     if (failure)
         std::rethrow_exception(failure);
     return stackedDrawings(layers);

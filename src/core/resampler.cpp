@@ -1,13 +1,13 @@
 #include "resampler.h"
 
 #include "error.h"
+#include "workerthreads.h"
 
 #include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <numbers>
-#include <system_error>
 #include <thread>
 #include <type_traits>
 #include <vector>
@@ -280,14 +280,7 @@ void runInChunks(const Resampling &resampling, int height, int threads)
         for (int begin; !resampling.cancelled() && (begin = nextChunk.fetch_add(RowsPerChunk)) < height;)
             resampling.run(begin, std::min(height, begin + RowsPerChunk));
     };
-    std::vector<std::jthread> helpers;
-    try {
-        for (int i = 1; i < threads; ++i)
-            helpers.emplace_back(work);
-    } catch (const std::system_error &) {
-        // No more threads to be had (a process limit): the threads already started share the rows.
-    }
-    work();
+    runOnThreads(threads, work);
 }
 
 } // namespace
