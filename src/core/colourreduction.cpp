@@ -157,14 +157,11 @@ int keepGoing(float /*percent*/, void *cancel)
     return !(cancel && static_cast<const std::atomic<bool> *>(cancel)->load());
 }
 
-
 bool isPaper(const liq_color &colour)
 {
     return colour.a < HalfGrey || std::min({ colour.r, colour.g, colour.b }) >= PaperChannel;
 }
 
-// The ranks of the palette's entries: the inks by their number of pixels, most first (the lighter first among
-// equals), paper and unused entries as Paper.
 // Each entry's colour as the mean of the sample's pixels of ink that were given that entry, or the entry's own
 // where none was.
 std::array<QRgb, 256> inkColours(const liq_palette &palette, const Sample &sample, const QImage &indices)
@@ -193,6 +190,8 @@ std::array<QRgb, 256> inkColours(const liq_palette &palette, const Sample &sampl
     return colours;
 }
 
+// The ranks of the palette's entries: the inks by their number of pixels, most first (the lighter first among
+// equals), paper and unused entries as Paper.
 std::array<uchar, 256> stackingRanks(const liq_palette &palette, const std::array<QRgb, 256> &colours,
     const QImage &indices, QList<QRgb> &inks)
 {
