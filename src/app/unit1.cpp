@@ -9,6 +9,7 @@
 #include "errorreport.h"
 #include "lateclickguard.h"
 #include "messageboxes.h"
+#include "openjob.h"
 #include "panelink.h"
 #include "screenplace.h"
 #include "settingswatch.h"
@@ -175,6 +176,11 @@ void TForm1::FormCreate(const QString &programFolder)
     EnginePath = Morvide::enginePathIn(programFolder);
     traceJob = new Morvide::TraceJob(EnginePath, this);
     connectHandler(traceJob, &Morvide::TraceJob::finished, &TForm1::traceFinished);
+    openJob = new Morvide::OpenJob(this);
+    connectHandler(openJob, &Morvide::OpenJob::finished, &TForm1::openingFinished);
+    openingTicker = new QTimer(this);
+    openingTicker->setInterval(100);
+    connect(openingTicker, &QTimer::timeout, this, &TForm1::updateSettingsHint);
     // A directory of the engine's name does not count; a link to a file does.
     if (!QFileInfo(EnginePath).isFile()) {
         MessageBoxes::current().showMessage(QStringLiteral("RevodurEvozivi.exe not found"));
@@ -250,11 +256,17 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     return settings;
 }
 
-// Said in the first panel while the drawing on screen was traced with other settings than those shown.
+// Said in the first panel while a picture is being opened, and while the drawing on screen was traced with other
+// settings than those shown.
 void TForm1::updateSettingsHint()
 {
     QString hint;
-    if (resultMatchesSource && settingsFromControls() != ResultSettings) {
+    if (openJob->isRunning()) {
+        const int percent = openJob->percentDone();
+        hint = QStringLiteral("Opening %1...").arg(QFileInfo(openJob->fileName()).fileName());
+        if (percent > 0)
+            hint += QStringLiteral(" %1%").arg(percent);
+    } else if (resultMatchesSource && settingsFromControls() != ResultSettings) {
         hint = ui->CheckBox3->isChecked() ? QStringLiteral("Settings changed: tracing again soon")
                                           : QStringLiteral("Settings changed: press Start! to apply");
     }
@@ -264,7 +276,8 @@ void TForm1::updateSettingsHint()
 // Traces again with the settings shown, unless that drawing is on screen or on its way already.
 void TForm1::liveTraceDue()
 {
-    if (!ui->CheckBox3->isChecked() || SourceBitmap.isNull() || (exportJob && exportJob->isRunning()))
+    if (!ui->CheckBox3->isChecked() || SourceBitmap.isNull() || (exportJob && exportJob->isRunning())
+        || openJob->isRunning())
         return;
     const Morvide::TraceSettings settings = settingsFromControls();
     if (traceJob->isRunning() ? settings == traceJob->settings() : resultMatchesSource && settings == ResultSettings)
@@ -281,6 +294,7 @@ void TForm1::SpeedButton8Click()
 // The run or the export ends as if it had not been started, so the previous result or file stays.
 void TForm1::stopWork()
 {
+    openJob->cancel();
     traceJob->cancel();
     if (exportJob)
         exportJob->cancel();
@@ -352,17 +366,32 @@ void TForm1::followSelectedFilter(const QString &filter)
         SaveDialog1->setDefaultSuffix(match.captured(1));
 }
 
-// A file that cannot be read as a picture changes nothing; the first panel says why for a moment.
+// Decoded on a worker: a picture of hundreds of megapixels takes seconds, and the window answers meanwhile.
 void TForm1::LoadImage(const QString &fileName)
 {
-    Morvide::SourcePicture picture;
+    rememberFocus();
+    openJob->start(fileName);
+    openingTicker->start();
+    updateControls();
+}
+
+// A file that cannot be read as a picture changes nothing; the first panel says why for a moment.
+void TForm1::openingFinished()
+{
+    updateControls();
     try {
-        picture = Morvide::loadSourceImage(fileName);
+        openJob->rethrowError();
     } catch (const Morvide::Error &error) {
-        showForAMoment(QStringLiteral("Could not open %1: %2").arg(QFileInfo(fileName).fileName(), error.message()));
+        showForAMoment(QStringLiteral("Could not open %1: %2")
+                           .arg(QFileInfo(openJob->fileName()).fileName(), error.message()));
         return;
     }
-    openPicture(std::move(picture), fileName);
+    openPicture(openJob->takePicture(), openJob->fileName());
+}
+
+bool TForm1::isOpening() const
+{
+    return openJob->isRunning();
 }
 
 // Then the first panel goes back to what it says otherwise, unless something else was said meanwhile.
@@ -459,7 +488,7 @@ void TForm1::rememberFocus()
 
 bool TForm1::isBusy() const
 {
-    return traceJob->isRunning() || (exportJob && exportJob->isRunning());
+    return openJob->isRunning() || traceJob->isRunning() || (exportJob && exportJob->isRunning());
 }
 
 void TForm1::updateControls()
@@ -482,6 +511,8 @@ void TForm1::updateControls()
         setting->setEnabled(settingsOpen && blackAndWhite);
     ui->CheckBox2->setEnabled(settingsOpen && !SourceOpacity.isNull());
     ui->CheckBox3->setEnabled(!exporting);
+    if (!openJob->isRunning())
+        openingTicker->stop();
     updateSettingsHint();
     if (busy) {
         setCursor(Qt::BusyCursor);

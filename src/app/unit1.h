@@ -14,11 +14,13 @@ class QFileDialog;
 class SettingsWatch;
 class TConfigDlg;
 class QLabel;
+class QTimer;
 class PaneLink;
 class TBox;
 
 namespace Morvide {
 class BackgroundJob;
+class OpenJob;
 class TraceJob;
 } // namespace Morvide
 
@@ -42,6 +44,8 @@ public:
 
     const QString &sourceFileName() const { return SourceFileName; }
     const QImage &sourceBitmap() const { return SourceBitmap; }
+    // A picture file is being decoded; the window keeps its previous state until that has ended.
+    bool isOpening() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -64,6 +68,7 @@ private:
     void SpeedButton4Click();
 
     void LoadImage(const QString &fileName);
+    void openingFinished();
     void showForAMoment(const QString &text);
     void openPicture(Morvide::SourcePicture picture, const QString &fileName);
     void pasteImage();
@@ -79,7 +84,7 @@ private:
     void updateSettingsHint();
     void liveTraceDue();
 
-    // A trace or an export is running: what would interfere with it is disabled, and "Stop" is shown.
+    // An opening, a trace or an export is running: what would interfere with it is disabled, and "Stop" is shown.
     bool isBusy() const;
     void rememberFocus();
     void stopWork();
@@ -118,6 +123,8 @@ private:
     qint32 TraceHeight = 0;
 
     Morvide::TraceJob *traceJob = nullptr;
+    Morvide::OpenJob *openJob = nullptr;
+    QTimer *openingTicker = nullptr; // shows how far the opening has come
     SettingsWatch *settingsWatch = nullptr;
     PaneLink *paneLink = nullptr;
     // The settings of the drawing on screen: exports use its ink rule and picture, and the status bar says when

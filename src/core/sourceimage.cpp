@@ -1,10 +1,14 @@
 #include "sourceimage.h"
 
 #include "error.h"
+#include "watchedfile.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
+
+#include <algorithm>
+#include <cstring>
 
 namespace Morvide {
 
@@ -14,6 +18,43 @@ namespace {
 // pixels is about 500 megapixels.
 constexpr int AllocationLimitMegabytes = 2048;
 constexpr qint64 MaxPixels = qint64(AllocationLimitMegabytes) * 1024 * 1024 / 4;
+// Decoding takes about three quarters of an opening, the conversion to the picture's two forms the rest.
+constexpr double DecodingShare = 0.75;
+// Rows converted at a time: few enough that a cancel is answered at once, enough that a band costs nothing extra.
+constexpr int BandRows = 64;
+
+void throwIfCancelled(const OpeningWatch &watch)
+{
+    if (watch.cancel && *watch.cancel)
+        throw Cancelled();
+}
+
+// Rows [top, top + count) of picture, sharing its pixels.
+QImage rowsOf(const QImage &picture, int top, int count)
+{
+    QImage rows(picture.constScanLine(top), picture.width(), count, picture.bytesPerLine(), picture.format());
+    rows.setColorTable(picture.colorTable());
+    return rows;
+}
+
+void copyRows(const QImage &rows, QImage &target, int top)
+{
+    const auto length = size_t(std::min(rows.bytesPerLine(), target.bytesPerLine()));
+    for (int y = 0; y < rows.height(); ++y)
+        std::memcpy(target.scanLine(top + y), rows.constScanLine(y), length);
+}
+
+// Calls convert(top, count) band by band, down the picture, watched between bands.
+void inBands(int height, const OpeningWatch &watch, const std::function<void(int, int)> &convert)
+{
+    for (int top = 0; top < height; top += BandRows) {
+        throwIfCancelled(watch);
+        const int count = std::min(BandRows, height - top);
+        convert(top, count);
+        if (watch.shareDone)
+            watch.shareDone(DecodingShare + (1 - DecodingShare) * (top + count) / height);
+    }
+}
 
 } // namespace
 
@@ -35,25 +76,43 @@ const QImage &SourcePicture::forTrace(bool shapeFromTransparency) const
     return shapeFromTransparency ? opacity : picture;
 }
 
-SourcePicture sourcePicture(const QImage &decoded)
+// Converted band by band: a picture of hundreds of megapixels takes seconds, and a cancel is answered between bands.
+SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch)
 {
-    if (!decoded.hasAlphaChannel())
-        return { decoded.convertToFormat(QImage::Format_RGB888), {} };
+    if (decoded.format() == QImage::Format_RGB888)
+        return { decoded, {} };
     QImage opaque(decoded.size(), QImage::Format_RGB888);
-    if (!opaque.isNull()) {
-        opaque.fill(Qt::white);
-        QPainter(&opaque).drawImage(0, 0, decoded);
-        // The resolution gives the drawing its size when it is asked to keep the picture's own.
-        opaque.setDotsPerMeterX(decoded.dotsPerMeterX());
-        opaque.setDotsPerMeterY(decoded.dotsPerMeterY());
+    if (opaque.isNull())
+        return {};
+    // The resolution gives the drawing its size when it is asked to keep the picture's own.
+    opaque.setDotsPerMeterX(decoded.dotsPerMeterX());
+    opaque.setDotsPerMeterY(decoded.dotsPerMeterY());
+    if (!decoded.hasAlphaChannel()) {
+        inBands(decoded.height(), watch, [&](int top, int count) {
+            copyRows(rowsOf(decoded, top, count).convertToFormat(QImage::Format_RGB888), opaque, top);
+        });
+        return { std::move(opaque), {} };
     }
-    QImage opacity = decoded.convertToFormat(QImage::Format_Alpha8);
-    opacity.reinterpretAsFormat(QImage::Format_Grayscale8);
-    opacity.invertPixels(); // opaque is ink, black
-    return { opaque, opacity };
+    QImage opacity(decoded.size(), QImage::Format_Grayscale8);
+    if (opacity.isNull())
+        return { opaque, {} };
+    // A picture being painted on is copied deeply when it is copied: the painter ends before the return.
+    QPainter painter(&opaque);
+    inBands(decoded.height(), watch, [&](int top, int count) {
+        const QImage rows = rowsOf(decoded, top, count);
+        for (int y = top; y < top + count; ++y)
+            std::memset(opaque.scanLine(y), 0xff, size_t(opaque.bytesPerLine())); // white paper
+        painter.drawImage(0, top, rows);
+        QImage alpha = rows.convertToFormat(QImage::Format_Alpha8);
+        alpha.reinterpretAsFormat(QImage::Format_Grayscale8);
+        alpha.invertPixels(); // opaque is ink, black
+        copyRows(alpha, opacity, top);
+    });
+    painter.end();
+    return { std::move(opaque), std::move(opacity) };
 }
 
-SourcePicture loadSourceImage(const QString &fileName)
+SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch)
 {
     const QFileInfo info(fileName);
     if (!info.exists())
@@ -61,20 +120,27 @@ SourcePicture loadSourceImage(const QString &fileName)
     if (!info.isFile())
         throw Error(QStringLiteral("not a file"));
 
-    QImageReader reader(fileName);
-    reader.setDecideFormatFromContent(true);
+    WatchedFile file(fileName, watch.cancel, [&watch](double share) {
+        if (watch.shareDone)
+            watch.shareDone(DecodingShare * share);
+    });
+    if (!file.open(QIODevice::ReadOnly))
+        throw Error(file.errorString().toLower());
+    // Read from a device, a picture is recognised by its content alone.
+    QImageReader reader(&file);
     reader.setAllocationLimit(AllocationLimitMegabytes);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MaxPixels)
         throw Error(QStringLiteral("too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
     const QImage image = reader.read();
+    throwIfCancelled(watch);
     if (image.isNull()) {
         const QString reason = reader.error() == QImageReader::UnsupportedFormatError
             ? QStringLiteral("not an image that can be read")
             : reader.errorString().toLower();
         throw Error(reason);
     }
-    SourcePicture opened = sourcePicture(image);
+    SourcePicture opened = sourcePicture(image, watch);
     if (opened.picture.isNull() || (image.hasAlphaChannel() && opened.opacity.isNull()))
         throw Error(QStringLiteral("too large to hold in memory"));
     return opened;

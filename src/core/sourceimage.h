@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <functional>
+
 namespace Morvide {
 
 // An opened picture in the two forms the trace may take it in.
@@ -26,10 +29,18 @@ struct SourcePicture
     const QImage &forTrace(bool shapeFromTransparency) const;
 };
 
+// How a long opening is watched from another thread: setting cancel stops it soon (Cancelled is thrown), and
+// shareDone hears how far it has come, from 0 to 1. Both may be left out.
+struct OpeningWatch
+{
+    const std::atomic<bool> *cancel = nullptr;
+    std::function<void(double share)> shareDone;
+};
+
 // Decodes an image file by its content (a PNG named .jpg opens). Pictures of a few hundred megapixels open; a
 // file whose header claims more than that is refused before anything is allocated. Throws Error with the reason,
 // for the caller to name the file.
-SourcePicture loadSourceImage(const QString &fileName);
+SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch = {});
 
 // The name endings of the raster pictures the installed image plugins read, in lower case: png, bmp, gif, jpe, jpeg
 // and jpg first, as the program always listed them, then the others in order (tif, tiff, webp and more). Drawings
@@ -37,6 +48,6 @@ SourcePicture loadSourceImage(const QString &fileName);
 QStringList pictureSuffixes();
 
 // The two forms of a decoded picture. Null pictures when there is no memory for them.
-SourcePicture sourcePicture(const QImage &decoded);
+SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch = {});
 
 } // namespace Morvide

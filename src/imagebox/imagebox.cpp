@@ -78,8 +78,9 @@ TBox::~TBox()
 
 void TBox::SetPicture(const QImage &source)
 {
-    // A real copy: the source may wrap a buffer that its owner frees as soon as this returns.
-    Picture = source.format() == QImage::Format_RGB888 ? source.copy() : source.convertToFormat(QImage::Format_RGB888);
+    // Shared, not copied: a picture of hundreds of megapixels is held once. A caller that changes its own
+    // picture afterwards gets a copy of its own (QImage detaches), so the box keeps showing what it was given.
+    Picture = source.format() == QImage::Format_RGB888 ? source : source.convertToFormat(QImage::Format_RGB888);
     buildPyramid();
     UpdateScrollBars();
 }

@@ -10,7 +10,7 @@
 
 class QScrollBar;
 
-// The zoomable picture box of the Before and After panes: its own copy of the picture, two scroll bars of its
+// The zoomable picture box of the Before and After panes: the picture (shared with the caller), two scroll bars of its
 // own, a zoom in whole percent, fit-to-window, and the wheel stepping through ZoomLevels, over the picture and
 // over its bars alike. Below 100 % the picture is shown area-averaged, from a pyramid of halvings made once per
 // picture on a worker thread, so that thin lines stay whole; at 100 % and above its pixels show sharp.

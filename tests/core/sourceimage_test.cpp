@@ -2,7 +2,14 @@
 #include "sourceimage.h"
 #include "testsupport.h"
 
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QTemporaryDir>
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +78,102 @@ TEST(SourceImage, TransparencyIsLaidOverWhiteAndKeptAsOpacity)
     EXPECT_EQ(qRed(half), qGreen(half));
     EXPECT_EQ(qRed(half), qBlue(half));
 }
+
+// A picture of every kind of pixel: a gradient, noise, and a strip of each level of opacity.
+QImage mixedPicture(QSize size)
+{
+    QImage picture(size, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x) {
+            const int alpha = y < size.height() / 2 ? 255 : (x * 255) / (size.width() - 1);
+            picture.setPixel(x, y, qRgba(x % 256, (y * 3) % 256, random.bounded(256), alpha));
+        }
+    }
+    return picture;
+}
+
+// The two forms made the plain way, the whole picture in one step.
+SourcePicture wholePictureForms(const QImage &decoded)
+{
+    if (!decoded.hasAlphaChannel())
+        return { decoded.convertToFormat(QImage::Format_RGB888), {} };
+    QImage opaque(decoded.size(), QImage::Format_RGB888);
+    opaque.fill(Qt::white);
+    QPainter(&opaque).drawImage(0, 0, decoded);
+    QImage opacity = decoded.convertToFormat(QImage::Format_Alpha8);
+    opacity.reinterpretAsFormat(QImage::Format_Grayscale8);
+    opacity.invertPixels();
+    return { opaque, opacity };
+}
+
+void expectSamePixels(const QImage &actual, const QImage &expected)
+{
+    ASSERT_EQ(actual.format(), expected.format());
+    ASSERT_EQ(actual.size(), expected.size());
+    for (int y = 0; y < expected.height(); ++y) {
+        ASSERT_EQ(std::memcmp(actual.constScanLine(y), expected.constScanLine(y),
+                      size_t(expected.width()) * size_t(expected.depth() / 8)),
+            0)
+            << "row " << y;
+    }
+}
+
+class DecodedForms : public testing::TestWithParam<QImage::Format>
+{
+};
+
+// Made band by band, so that a long opening can be stopped, the forms are those of the whole picture at once; the
+// height is no multiple of a band.
+TEST_P(DecodedForms, GiveTheSamePixelsBandByBand)
+{
+    const QImage decoded = mixedPicture(QSize(131, 203)).convertToFormat(GetParam());
+    const SourcePicture forms = sourcePicture(decoded);
+    const SourcePicture expected = wholePictureForms(decoded);
+    expectSamePixels(forms.picture, expected.picture);
+    EXPECT_EQ(forms.opacity.isNull(), expected.opacity.isNull());
+    if (!expected.opacity.isNull())
+        expectSamePixels(forms.opacity, expected.opacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, DecodedForms,
+    testing::Values(QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
+        QImage::Format_Indexed8, QImage::Format_Grayscale8, QImage::Format_Mono, QImage::Format_RGBA64,
+        QImage::Format_Grayscale16, QImage::Format_RGB888));
+
+class WatchedOpening : public testing::TestWithParam<const char *>
+{
+};
+
+// The share done climbs to the whole; a cancel part way stops the opening with Cancelled, having read little more.
+TEST_P(WatchedOpening, TellsHowFarItCameAndStopsWhenCancelled)
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("picture.") + GetParam());
+    ASSERT_TRUE(mixedPicture(QSize(1500, 1200)).convertToFormat(QImage::Format_RGB32).save(file));
+
+    std::vector<double> shares;
+    OpeningWatch watch;
+    watch.shareDone = [&shares](double share) { shares.push_back(share); };
+    EXPECT_EQ(loadSourceImage(file, watch).picture.size(), QSize(1500, 1200));
+    ASSERT_GT(shares.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(shares.cbegin(), shares.cend()));
+    EXPECT_DOUBLE_EQ(shares.back(), 1.0);
+
+    std::atomic<bool> cancel = false;
+    shares.clear();
+    watch.cancel = &cancel;
+    watch.shareDone = [&](double share) {
+        shares.push_back(share);
+        if (share > 0.2)
+            cancel = true;
+    };
+    EXPECT_THROW(loadSourceImage(file, watch), Cancelled);
+    EXPECT_LT(shares.back(), 0.5);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, WatchedOpening, testing::Values("png", "bmp", "jpg"),
+    [](const auto &info) { return std::string(info.param); });
 
 struct BadFile
 {

@@ -118,6 +118,7 @@ private slots:
         QDropEvent dropped(centre, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(window.get(), &dropped);
         QCOMPARE(dropped.dropAction(), Qt::CopyAction);
+        waitUntilOpened(window.get());
         QCOMPARE(window->sourceFileName(), fixture(QStringLiteral("rectangle.bmp")));
 
         QDragEnterEvent moveOnly(centre, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);

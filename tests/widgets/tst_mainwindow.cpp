@@ -100,9 +100,10 @@ private slots:
         QCOMPARE(boxes->messages,
             reported ? QStringList { QStringLiteral("RevodurEvozivi.exe not found") } : QStringList {});
         form.show();
-        // The window still shows once, and still opens the command line's file.
-        QCOMPARE(form.sourceFileName(), fixture(QStringLiteral("rectangle.bmp")));
+        // The window still shows once; with the engine in place it opens the command line's file.
         QCOMPARE(runEventLoop(), reported ? 0 : 42);
+        if (!reported)
+            QCOMPARE(form.sourceFileName(), fixture(QStringLiteral("rectangle.bmp")));
     }
 
     void designedLayout()
@@ -158,6 +159,7 @@ private slots:
         drop(window.get(), { dropped });
         window->hide();
         window->show();
+        waitUntilOpened(window.get());
         QCOMPARE(window->sourceFileName(), dropped);
     }
 
@@ -215,6 +217,7 @@ private:
         window = std::make_unique<TForm1>(programFolder.path(), arguments);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        waitUntilOpened(window.get());
         QVERIFY(boxes->messages.isEmpty());
     }
 

@@ -110,6 +110,7 @@ private slots:
                 static_cast<QDialog *>(shown)->accept(); // the dialog's own accept(), which QFileDialog hides
             });
             button("SpeedButton2")->click();
+            waitUntilOpened(window.get());
         } else if (way == WayIn::Drop) {
             drop(window.get(), { file });
         }

@@ -105,6 +105,7 @@ private slots:
         QGuiApplication::clipboard()->setMimeData(data);
 
         QTest::keySequence(window.get(), QKeySequence::Paste);
+        waitUntilOpened(window.get());
         QCOMPARE(window->sourceFileName(), asImage ? QString() : file);
         const QImage &bitmap = window->sourceBitmap();
         QCOMPARE(bitmap.size(), asImage ? QSize(3, 2) : QSize(32, 24));

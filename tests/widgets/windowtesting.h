@@ -43,7 +43,14 @@ inline void placeFakeEngine(const QString &folder)
         QDir(builtProgramsFolder()).filePath(QStringLiteral("fake-engine")), Morvide::enginePathIn(folder)));
 }
 
-inline void drop(QWidget *window, const QStringList &files)
+// A picture is opened in the background: waits until the window has taken it on, or given up on it.
+inline void waitUntilOpened(const TForm1 *window)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(!window->isOpening(), 60000);
+}
+
+// Drops files on the window as a file manager does; an opening it starts goes on in the background.
+inline void dropWithoutWaiting(TForm1 *window, const QStringList &files)
 {
     QMimeData data;
     QList<QUrl> urls;
@@ -57,6 +64,12 @@ inline void drop(QWidget *window, const QStringList &files)
         return;
     QDropEvent dropped(centre, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(window, &dropped);
+}
+
+inline void drop(TForm1 *window, const QStringList &files)
+{
+    dropWithoutWaiting(window, files);
+    waitUntilOpened(window);
 }
 
 // Answers the modal file dialog that the next action shows, once it runs.
@@ -108,6 +121,7 @@ public:
         window = std::make_unique<TForm1>(programFolder, arguments);
         window->show();
         QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        waitUntilOpened(window.get());
         QVERIFY(boxes->messages.isEmpty());
     }
 
