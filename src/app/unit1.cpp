@@ -473,6 +473,7 @@ void TForm1::traceFinished()
     SvgSize = qint32(SvgData.size());
     StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));
     AfterBox->SetPicture(traceJob->preview());
+    AfterBox->SetDrawing(SvgData);
     AfterBox->FitToWindow();
     ResultSettings = traceJob->settings();
     resultMatchesSource = true;

@@ -119,41 +119,76 @@ QByteArray renderSvgAsVectors(const QByteArray &svgData, VectorFormat format)
     return out;
 }
 
+namespace {
+
+// The preview's size: the drawing's at 96 dpi, scaled down where a rendering surface would not hold it.
+QSizeF previewSize(RsvgHandle *handle)
+{
+    const QSizeF size = drawingSize(handle);
+    if (!(size.width() > 0 && size.height() > 0))
+        throw Error(QStringLiteral("The SVG drawing could not be rendered: it has no size"));
+    const double scale = std::min({ 1.0, LargestSurfaceSide / size.width(), LargestSurfaceSide / size.height() });
+    return size * scale;
+}
+
+// The drawing rendered onto white, with viewport placing it on the picture: as Format_RGB32, whose layout is
+// cairo's RGB24.
+QImage renderOntoWhite(RsvgHandle *handle, const RsvgRectangle &viewport, QSize pixels)
+{
+    QImage picture(pixels, QImage::Format_RGB32);
+    if (picture.isNull())
+        throw Error(QStringLiteral("Not enough memory for a preview of %1 x %2 pixels")
+                        .arg(pixels.width())
+                        .arg(pixels.height()));
+    picture.fill(Qt::white);
+    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
+        picture.bits(), CAIRO_FORMAT_RGB24, pixels.width(), pixels.height(), int(picture.bytesPerLine())));
+    {
+        const std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
+        GError *error = nullptr;
+        if (!rsvg_handle_render_document(handle, cairo.get(), &viewport, &error))
+            throwRenderError(error);
+    }
+    cairo_surface_finish(surface.get());
+    return picture;
+}
+
+} // namespace
+
 QImage renderSvgPreview(const QByteArray &svgData)
 {
     const Handle handle = openHandle(svgData);
-    const QSizeF size = drawingSize(handle.get());
-    if (!(size.width() > 0 && size.height() > 0))
-        throw Error(QStringLiteral("The SVG drawing could not be rendered: it has no size"));
-
-    const double scale = std::min({ 1.0, LargestSurfaceSide / size.width(), LargestSurfaceSide / size.height() });
-    const double width = size.width() * scale, height = size.height() * scale;
-    const int pixelWidth = std::min(LargestSurfaceSide, int(std::ceil(width)));
-    const int pixelHeight = std::min(LargestSurfaceSide, int(std::ceil(height)));
-
-    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
-        cairo_image_surface_create(CAIRO_FORMAT_RGB24, pixelWidth, pixelHeight));
-    if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS)
-        throw Error(
-            QStringLiteral("Not enough memory for a preview of %1 x %2 pixels").arg(pixelWidth).arg(pixelHeight));
-    const std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
-    cairo_set_source_rgb(cairo.get(), 1, 1, 1);
-    cairo_paint(cairo.get());
-
-    const RsvgRectangle viewport { 0, 0, width, height };
-    GError *error = nullptr;
-    if (!rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &error))
-        throwRenderError(error);
-    cairo_surface_flush(surface.get());
-
-    // CAIRO_FORMAT_RGB24 has QImage::Format_RGB32's layout; the conversion makes the deep copy.
-    const QImage rendered(cairo_image_surface_get_data(surface.get()), pixelWidth, pixelHeight,
-        cairo_image_surface_get_stride(surface.get()), QImage::Format_RGB32);
-    QImage preview = rendered.convertToFormat(QImage::Format_RGB888);
+    const QSizeF size = previewSize(handle.get());
+    const QSize pixels(std::min(LargestSurfaceSide, int(std::ceil(size.width()))),
+        std::min(LargestSurfaceSide, int(std::ceil(size.height()))));
+    QImage preview = renderOntoWhite(handle.get(), { 0, 0, size.width(), size.height() }, pixels)
+                         .convertToFormat(QImage::Format_RGB888);
     if (preview.isNull())
         throw Error(
-            QStringLiteral("Not enough memory for a preview of %1 x %2 pixels").arg(pixelWidth).arg(pixelHeight));
+            QStringLiteral("Not enough memory for a preview of %1 x %2 pixels").arg(pixels.width()).arg(pixels.height()));
     return preview;
+}
+
+struct SvgRegionRenderer::Drawing
+{
+    Handle handle;
+    QSizeF previewSize;
+};
+
+SvgRegionRenderer::SvgRegionRenderer(const QByteArray &svgData)
+    : m_drawing(std::make_unique<Drawing>())
+{
+    m_drawing->handle = openHandle(svgData);
+    m_drawing->previewSize = previewSize(m_drawing->handle.get());
+}
+
+SvgRegionRenderer::~SvgRegionRenderer() = default;
+
+QImage SvgRegionRenderer::render(QPointF origin, double scale, QSize size) const
+{
+    const QSizeF whole = m_drawing->previewSize * scale;
+    return renderOntoWhite(
+        m_drawing->handle.get(), { -origin.x() * scale, -origin.y() * scale, whole.width(), whole.height() }, size);
 }
 
 QString svgSizeText(qint64 bytes)

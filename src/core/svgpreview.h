@@ -4,12 +4,33 @@
 #include <QImage>
 #include <QString>
 
+#include <memory>
+
 namespace Morvide {
 
 // Renders an SVG drawing at 96 dpi onto white, its size rounded up to whole pixels, as Format_RGB888. A drawing
 // wider or taller than a rendering surface allows (32,767 pixels) is rendered at the largest scale that fits.
 // Paths of any length are read. Throws Error when the data is not a drawing that can be rendered.
 QImage renderSvgPreview(const QByteArray &svgData);
+
+// A drawing read once, then rendered a part at a time, for a pane that shows it larger than its preview: parts of
+// the preview that renderSvgPreview() gives, drawn at a scale. One thread at a time may use it.
+class SvgRegionRenderer
+{
+public:
+    // Throws Error when the data is not a drawing that can be rendered.
+    explicit SvgRegionRenderer(const QByteArray &svgData);
+    ~SvgRegionRenderer();
+
+    // The picture of the given size, onto white, whose pixel (0, 0) is the preview's point origin and each pixel
+    // 1 / scale of the preview's: the preview's part from origin on, scale times as large but drawn from the
+    // curves. As Format_RGB32. Throws Error when there is no memory for it.
+    QImage render(QPointF origin, double scale, QSize size) const;
+
+private:
+    struct Drawing;
+    std::unique_ptr<Drawing> m_drawing;
+};
 
 enum class VectorFormat { Pdf, Ps, Eps };
 

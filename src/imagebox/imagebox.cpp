@@ -1,5 +1,6 @@
 #include "imagebox.h"
 
+#include "drawingrenderer.h"
 #include "error.h"
 #include "resampler.h"
 
@@ -71,6 +72,7 @@ TBox::TBox(QWidget *parent)
 TBox::~TBox()
 {
     stopPyramid();
+    Drawing.reset();
     // The bars go first, while the box their change events reach is still whole.
     delete HScrollBar;
     delete VScrollBar;
@@ -81,8 +83,34 @@ void TBox::SetPicture(const QImage &source)
     // Shared, not copied: a picture of hundreds of megapixels is held once. A caller that changes its own
     // picture afterwards gets a copy of its own (QImage detaches), so the box keeps showing what it was given.
     Picture = source.format() == QImage::Format_RGB888 ? source : source.convertToFormat(QImage::Format_RGB888);
+    Drawing.reset();
+    ++DrawingNumber;
+    SharpPart = {};
     buildPyramid();
     UpdateScrollBars();
+}
+
+void TBox::SetDrawing(const QByteArray &svgData)
+{
+    Drawing = std::make_unique<DrawingRenderer>(svgData);
+    SharpPart = {};
+    // Queued, as the part comes from the renderer's worker thread; a part of a drawing since replaced is dropped.
+    const quint64 number = ++DrawingNumber;
+    connect(Drawing.get(), &DrawingRenderer::ready, this,
+        [this, number](const QRect &region, int zoom, const QImage &part) {
+            if (number == DrawingNumber)
+                takeSharpPart(region, zoom, part);
+        },
+        Qt::QueuedConnection);
+    update();
+}
+
+void TBox::takeSharpPart(const QRect &region, int zoom, const QImage &part)
+{
+    SharpPart = part;
+    SharpRegion = region;
+    SharpZoom = zoom;
+    update();
 }
 
 void TBox::stopPyramid()
@@ -186,8 +214,17 @@ void TBox::paintEvent(QPaintEvent *)
     const int offY = half(height() - BarThickness - scaledH);
     // Straight from the visible part of the picture, so a paint costs what it draws, not what the picture holds.
     const QRect target(offX, offY, scaledW, scaledH);
+    const QRect region(ScrollLeft, ScrollTop, srcW, srcH);
+    if (Zoom > ZoomScale && Drawing) {
+        if (!SharpPart.isNull() && region == SharpRegion && Zoom == SharpZoom) {
+            painter.drawImage(target.topLeft(), SharpPart);
+            return;
+        }
+        // Meanwhile the preview's pixels, enlarged.
+        Drawing->request(region, Zoom, target.size());
+    }
     if (Zoom >= ZoomScale) {
-        painter.drawImage(target, Picture, QRect(ScrollLeft, ScrollTop, srcW, srcH));
+        painter.drawImage(target, Picture, region);
         return;
     }
     // Smaller: the level at least as large, shrunk by less than half with interpolation, so no line is skipped.

@@ -6,14 +6,17 @@
 #include <array>
 #include <atomic>
 #include <thread>
+#include <memory>
 #include <vector>
 
+class DrawingRenderer;
 class QScrollBar;
 
 // The zoomable picture box of the Before and After panes: the picture (shared with the caller), two scroll bars of its
 // own, a zoom in whole percent, fit-to-window, and the wheel stepping through ZoomLevels, over the picture and
 // over its bars alike. Below 100 % the picture is shown area-averaged, from a pyramid of halvings made once per
-// picture on a worker thread, so that thin lines stay whole; at 100 % and above its pixels show sharp.
+// picture on a worker thread, so that thin lines stay whole; at 100 % and above its pixels show sharp. A picture
+// that is a drawing's preview is shown above 100 % from the drawing's curves, rendered on a worker thread.
 class TBox : public QWidget
 {
     Q_OBJECT
@@ -35,6 +38,8 @@ public:
     ~TBox() override;
 
     void SetPicture(const QImage &source);
+    // The drawing that the picture set last is the preview of: shown from its curves above 100 %.
+    void SetDrawing(const QByteArray &svgData);
     void FitToWindow();
     void SetZoom(int zoom);
     void UpdateScrollBars();
@@ -73,6 +78,7 @@ private:
     void buildPyramid();
     void stopPyramid();
     const QImage &levelFor(int zoom) const;
+    void takeSharpPart(const QRect &region, int zoom, const QImage &part);
 
     QImage Picture;
     QScrollBar *VScrollBar = nullptr;
@@ -88,4 +94,10 @@ private:
     quint64 PictureNumber = 0;
     std::atomic<bool> PyramidCancel = false;
     std::thread PyramidWorker;
+    // The drawing's part rendered last from its curves, and which part of the picture at which zoom it shows.
+    std::unique_ptr<DrawingRenderer> Drawing;
+    QImage SharpPart;
+    QRect SharpRegion;
+    int SharpZoom = 0;
+    quint64 DrawingNumber = 0;
 };

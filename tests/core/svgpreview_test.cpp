@@ -3,6 +3,9 @@
 
 #include <QImage>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
 using namespace Morvide;
@@ -110,5 +113,51 @@ INSTANTIATE_TEST_SUITE_P(Cases, BrokenSvg,
     testing::Values(BrokenCase { "empty", "" }, BrokenCase { "text", "not a drawing" },
         BrokenCase { "cut short", "<svg xmlns=\"http://www.w3.org/2000/svg\" wid" }, BrokenCase { "no size", svg("") },
         BrokenCase { "zero size", svg("width=\"0\" height=\"10\"") }));
+
+} // namespace
+
+namespace {
+
+// A disc and a slanted stroke, in points, so that the preview's pixels do not fall on the drawing's units.
+const QByteArray RoundDrawing = svg("width=\"90pt\" height=\"60pt\" viewBox=\"0 0 90 60\"",
+    "<circle cx=\"30\" cy=\"30\" r=\"21.3\" fill=\"#c01020\"/>"
+    "<path d=\"M50 55 L85 5\" stroke=\"black\" stroke-width=\"3.7\"/>");
+
+// At scale 1 a part is the preview's own pixels there; at a larger scale, those pixels averaged are near the
+// preview's again, while the part shows the curves at that scale.
+TEST(SvgRegions, PartsAreThePreviewAtTheirScale)
+{
+    const QImage preview = renderSvgPreview(RoundDrawing);
+    const SvgRegionRenderer drawing(RoundDrawing);
+    const QRect region(17, 9, 60, 50);
+    // Equal but for the odd edge pixel that cairo's coverage rounds the other way.
+    const QImage part = drawing.render(region.topLeft(), 1, region.size());
+    const QImage expected = preview.copy(region);
+    int largest = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x) {
+            const QRgb one = part.pixel(x, y), other = expected.pixel(x, y);
+            largest = std::max({ largest, std::abs(qRed(one) - qRed(other)), std::abs(qGreen(one) - qGreen(other)),
+                std::abs(qBlue(one) - qBlue(other)) });
+        }
+    }
+    EXPECT_LE(largest, 8);
+
+    const QImage enlarged = drawing.render(region.topLeft(), 4, region.size() * 4);
+    ASSERT_EQ(enlarged.size(), region.size() * 4);
+    const QImage averaged = enlarged.scaled(region.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                .convertToFormat(QImage::Format_RGB888);
+    int far = 0;
+    for (int y = 0; y < expected.height(); ++y) {
+        for (int x = 0; x < expected.width(); ++x)
+            far += std::abs(qGray(averaged.pixel(x, y)) - qGray(expected.pixel(x, y))) > 48;
+    }
+    EXPECT_LT(far, expected.width() * expected.height() / 100);
+}
+
+TEST(SvgRegions, RefuseWhatIsNoDrawing)
+{
+    EXPECT_THROW(SvgRegionRenderer("no drawing"), Error);
+}
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "../core/colourpictures.h"
 
 #include <QCheckBox>
+#include <QProcess>
 #include <QScrollBar>
 
 // The two panes seen together: the zoom shown, the keys for fit and 100 %, and "Link panes".
@@ -38,6 +39,39 @@ private:
             <= 1);
     }
 
+    // The share of pixels of two pictures of the same size that differ by more than a quarter of the range.
+    static double shareApart(const QImage &a, const QImage &b)
+    {
+        const QImage first = a.convertToFormat(QImage::Format_RGB888);
+        const QImage second = b.convertToFormat(QImage::Format_RGB888);
+        int apart = 0;
+        for (int y = 0; y < first.height(); ++y) {
+            for (int x = 0; x < first.width(); ++x) {
+                const QRgb one = first.pixel(x, y), other = second.pixel(x, y);
+                apart += std::max({ std::abs(qRed(one) - qRed(other)), std::abs(qGreen(one) - qGreen(other)),
+                             std::abs(qBlue(one) - qBlue(other)) })
+                    > 64;
+            }
+        }
+        return apart / double(first.width() * first.height());
+    }
+
+    // librsvg's own command-line renderer: the region of the 96 dpi drawing from (left, top), zoom times as large.
+    QImage renderedByRsvgConvert(const QString &svg, QPoint leftTop, QSize size, int zoom) const
+    {
+        const QString png = temporaryFolder->filePath(QStringLiteral("region.png"));
+        QProcess rsvg;
+        rsvg.start(QStringLiteral("/usr/bin/rsvg-convert"),
+            { QStringLiteral("--zoom=%1").arg(zoom), QStringLiteral("--background-color=white"),
+                QStringLiteral("--page-width=%1px").arg(size.width()),
+                QStringLiteral("--page-height=%1px").arg(size.height()),
+                QStringLiteral("--left=%1px").arg(-leftTop.x() * zoom), QStringLiteral("--top=%1px").arg(-leftTop.y() * zoom),
+                QStringLiteral("--output=%1").arg(png), svg });
+        if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
+            qWarning("rsvg-convert: %s", rsvg.readAllStandardError().constData());
+        return QImage(png);
+    }
+
 private slots:
     void init() { setUpTest(QByteArray()); }
     void cleanup() { tearDownTest(); }
@@ -56,6 +90,35 @@ private slots:
         QTest::keyClick(window.get(), Qt::Key_0, Qt::ControlModifier);
         QCOMPARE(beforeBox()->zoom(), beforeZoom);
         QCOMPARE(zoomText(), QStringLiteral("Zoom %1%").arg(beforeZoom));
+    }
+
+    // Zoomed in, the After pane shows the drawing's curves as librsvg renders them at that zoom, not the preview's
+    // pixels enlarged.
+    void afterPaneDrawsCurvesWhenZoomedIn()
+    {
+        openTracedLogo();
+        QTest::mouseClick(button("SpeedButton3"), Qt::LeftButton); // Quick save: logo.svg beside the picture
+        const QString svg = temporaryFolder->filePath(QStringLiteral("logo.svg"));
+        QVERIFY(QFile::exists(svg));
+
+        TBox *after = afterBox();
+        after->SetZoom(800);
+        // The slanted left edge of the blue triangle, in the middle of the pane.
+        const double across = after->pictureSize().width() / double(beforeBox()->pictureSize().width());
+        const QPoint edge(40 * across, 118 * across);
+        const QSize area(after->width() - TBox::BarThickness, after->height() - TBox::BarThickness);
+        after->horizontalScrollBar()->setValue(edge.x() - area.width() / 16);
+        after->verticalScrollBar()->setValue(edge.y() - area.height() / 16);
+        const QPoint leftTop(after->scrollLeft(), after->scrollTop());
+        const QSize shown(area.width() / 8 * 8, area.height() / 8 * 8); // whole picture pixels
+        const QPoint origin((area.width() - shown.width()) / 2, (area.height() - shown.height()) / 2);
+
+        const QImage expected = renderedByRsvgConvert(svg, leftTop, shown, 8);
+        QCOMPARE(expected.size(), shown);
+        const QImage enlargedPreview = after->grab().toImage().copy(QRect(origin, shown));
+        QTRY_VERIFY_WITH_TIMEOUT(shareApart(after->grab().toImage().copy(QRect(origin, shown)), expected) < 0.0005, 5000);
+        // The region holds an edge, along which the preview's pixels, enlarged, show steps.
+        QVERIFY2(shareApart(enlargedPreview, expected) > 0.004, qPrintable(QString::number(shareApart(enlargedPreview, expected))));
     }
 
     void linkedTheOtherPaneFollows()
