@@ -45,20 +45,29 @@ QString BatchConverter::conflict(qsizetype index, const QStringList &targets) co
     return {};
 }
 
+// One engine run per file: in black and white straight to the target's format, with the arguments Save as
+// would give; in colour the layers' SVG, drawn as the target's format where that is no SVG.
 void BatchConverter::convert(const QString &input, const QString &target)
 {
     const SourcePicture opened = loadSourceImage(input);
     const QImage &picture = opened.forTrace(m_options.settings.shapeFromTransparency);
-    // The engines at once are shared among the images at once: a single image traces its colours with all.
-    const auto imagesAtOnce = std::min<qsizetype>(m_options.jobs, m_options.inputs.size());
-    const TraceResult result
-        = trace(m_enginePath, opened, m_options.settings, &m_cancel, int(std::max<qsizetype>(1, m_options.jobs / imagesAtOnce)));
-    if (!result.svgData.contains("<path"))
+    bool anyInk = true;
+    if (saveFormatFor(target) == SaveFormat::Engine && m_options.settings.colours == 1) {
+        exportWithEngine(target, m_enginePath, picture, planTrace(opened.picture, m_options.settings), &m_cancel,
+            &anyInk);
+    } else {
+        // The engines at once are shared among the images at once: a single image traces its colours with all.
+        const auto imagesAtOnce = std::min<qsizetype>(m_options.jobs, m_options.inputs.size());
+        const TraceResult result = trace(m_enginePath, opened, m_options.settings, &m_cancel,
+            int(std::max<qsizetype>(1, m_options.jobs / imagesAtOnce)));
+        anyInk = result.svgData.contains("<path");
+        saveResult(target, m_enginePath, picture, result, &m_cancel);
+    }
+    if (!anyInk)
         m_progress.message(QStringLiteral("morvide-trace: %1: warning: the drawing is empty, since nothing in the "
                                           "picture counts as ink (see --threshold, --invert and "
                                           "--shape-from-transparency)")
                                .arg(input));
-    saveResult(target, m_enginePath, picture, result, &m_cancel);
 }
 
 void BatchConverter::work(const QStringList &targets)

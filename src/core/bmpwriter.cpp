@@ -65,6 +65,18 @@ void packRow(const uchar *in, int width, const InkRule &rule, uchar *out)
     }
 }
 
+// Whether a packed row of width pixels holds a 0 bit, ink; the bits past the width do not count.
+bool hasInk(const uchar *bits, int width)
+{
+    for (int x = 0; x < width; x += 8, ++bits) {
+        const int count = std::min(8, width - x);
+        const auto paper = uchar(0xff << (8 - count));
+        if ((*bits & paper) != paper)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, const std::atomic<bool> *cancel)
@@ -90,12 +102,21 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
     return true;
 }
 
-bool writeInkBmp(const QImage &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel)
+bool writeInkBmp(const QImage &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel,
+    bool *anyInk)
 {
     const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
-    return writeOneBitBmp(
-        rgb.size(), [&](int y, uchar *bits) { packRow(rgb.constScanLine(y), rgb.width(), rule, bits); }, device,
-        cancel);
+    bool ink = false;
+    const bool written = writeOneBitBmp(
+        rgb.size(),
+        [&](int y, uchar *bits) {
+            packRow(rgb.constScanLine(y), rgb.width(), rule, bits);
+            ink = ink || hasInk(bits, rgb.width());
+        },
+        device, cancel);
+    if (anyInk)
+        *anyInk = ink;
+    return written;
 }
 
 } // namespace Morvide

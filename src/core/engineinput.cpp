@@ -22,10 +22,11 @@ TemporaryFile writtenBitmap(const std::function<bool(QFile &)> &write)
 
 } // namespace
 
-TemporaryFile writeEngineInput(const QImage &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel)
+TemporaryFile writeEngineInput(
+    const QImage &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel, bool *anyInk)
 {
     const QImage bitmap = resample(source, size, 0, cancel);
-    return writtenBitmap([&](QFile &device) { return writeInkBmp(bitmap, rule, device, cancel); });
+    return writtenBitmap([&](QFile &device) { return writeInkBmp(bitmap, rule, device, cancel, anyInk); });
 }
 
 TemporaryFile writeEngineBitmap(QSize size, const RowPacker &packRow, const std::atomic<bool> *cancel)

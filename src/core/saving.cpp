@@ -121,7 +121,7 @@ void writeSvgz(const QString &target, const QByteArray &svg)
 }
 
 void exportWithEngine(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
-    const std::atomic<bool> *cancel)
+    const std::atomic<bool> *cancel, bool *anyInk)
 {
     if (result.engineArgs.isEmpty())
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
@@ -131,7 +131,8 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
         return;
     }
     const QByteArray exported = [&] {
-        const TemporaryFile input = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), result.ink, cancel);
+        const TemporaryFile input
+            = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), result.ink, cancel, anyInk);
         const QStringList arguments = fillEngineArguments(exportArgumentTemplate(result, backend),
             QString::fromLatin1(EngineStandardOutput), input.path(), backend);
         try {

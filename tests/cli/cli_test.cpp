@@ -1,5 +1,7 @@
 #include "colourpictures.h"
+#include "engineargs.h"
 #include "morvidetrace.h"
+#include "saving.h"
 #include "sourceimage.h"
 #include "svgpreview.h"
 #include "trace.h"
@@ -136,6 +138,39 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceFormats,
         FormatCase { "geojson", "{" }, FormatCase { "gimppath", "<?xml" }, FormatCase { "xfig", "#FIG" },
         FormatCase { "pgm", "P5\n" }),
     [](const auto &info) { return std::string(info.param.format); });
+
+class MorvideTraceEngineFormats : public MorvideTrace, public testing::WithParamInterface<const char *>
+{
+};
+
+// A format the engine writes comes from one engine run with the arguments that Save as gives after a trace:
+// the same bytes. The engine is the real one behind a script that counts its runs.
+TEST_P(MorvideTraceEngineFormats, TakeOneEngineRunWithSaveAsArguments)
+{
+    const QTemporaryDir programFolder;
+    program = programFolder.filePath("morvide-trace");
+    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+    const QString runs = path("runs");
+    QFile engine(programFolder.filePath(Morvide::EngineFileName));
+    ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
+    engine.write(QStringLiteral("#!/bin/sh\necho run >> '%1'\nexec '%2' \"$@\"\n").arg(runs, realEngine()).toUtf8());
+    engine.close();
+    ASSERT_TRUE(engine.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    copyFixture("rectangle.bmp");
+    const QString format = GetParam();
+
+    const Outcome result = run({ "--smoothing", "30", "-f", format, "rectangle.bmp" });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(read(runs), "run\n");
+
+    const QImage picture = Morvide::loadSourceImage(path("rectangle.bmp")).picture;
+    const QString saved = path("saved." + format);
+    Morvide::saveResult(saved, realEngine(), picture, Morvide::trace(realEngine(), picture, traceSettings(3, 1, 30)));
+    EXPECT_EQ(read(path("rectangle." + format)), read(saved));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, MorvideTraceEngineFormats, testing::Values("pdf", "eps", "dxf", "pgm"),
+    [](const auto &info) { return std::string(info.param); });
 
 TEST_F(MorvideTrace, TwoJobsGiveTheSameBytesAsOne)
 {
