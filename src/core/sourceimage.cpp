@@ -1,11 +1,12 @@
 #include "sourceimage.h"
 
 #include "error.h"
+#include "overwhite.h"
+#include "pngdecoder.h"
 #include "watchedfile.h"
 
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
 
 #include <algorithm>
 #include <cstring>
@@ -69,6 +70,11 @@ QStringList pictureSuffixes()
     return suffixes;
 }
 
+Error pictureTooLarge(QSize size)
+{
+    return Error(QStringLiteral("too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
+}
+
 const QImage &SourcePicture::forTrace(bool shapeFromTransparency) const
 {
     if (shapeFromTransparency && opacity.isNull())
@@ -81,35 +87,25 @@ SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch)
 {
     if (decoded.format() == QImage::Format_RGB888)
         return { decoded, {} };
+    if (decoded.hasAlphaChannel()) {
+        OverWhite overWhite(decoded.size());
+        if (overWhite.isNull())
+            return {};
+        overWhite.setDotsPerMeter(decoded.dotsPerMeterX(), decoded.dotsPerMeterY());
+        inBands(decoded.height(), watch,
+            [&](int top, int count) { overWhite.addRows(rowsOf(decoded, top, count), top); });
+        return overWhite.finish();
+    }
     QImage opaque(decoded.size(), QImage::Format_RGB888);
     if (opaque.isNull())
         return {};
     // The resolution gives the drawing its size when it is asked to keep the picture's own.
     opaque.setDotsPerMeterX(decoded.dotsPerMeterX());
     opaque.setDotsPerMeterY(decoded.dotsPerMeterY());
-    if (!decoded.hasAlphaChannel()) {
-        inBands(decoded.height(), watch, [&](int top, int count) {
-            copyRows(rowsOf(decoded, top, count).convertToFormat(QImage::Format_RGB888), opaque, top);
-        });
-        return { std::move(opaque), {} };
-    }
-    QImage opacity(decoded.size(), QImage::Format_Grayscale8);
-    if (opacity.isNull())
-        return { opaque, {} };
-    // A picture being painted on is copied deeply when it is copied: the painter ends before the return.
-    QPainter painter(&opaque);
     inBands(decoded.height(), watch, [&](int top, int count) {
-        const QImage rows = rowsOf(decoded, top, count);
-        for (int y = top; y < top + count; ++y)
-            std::memset(opaque.scanLine(y), 0xff, size_t(opaque.bytesPerLine())); // white paper
-        painter.drawImage(0, top, rows);
-        QImage alpha = rows.convertToFormat(QImage::Format_Alpha8);
-        alpha.reinterpretAsFormat(QImage::Format_Grayscale8);
-        alpha.invertPixels(); // opaque is ink, black
-        copyRows(alpha, opacity, top);
+        copyRows(rowsOf(decoded, top, count).convertToFormat(QImage::Format_RGB888), opaque, top);
     });
-    painter.end();
-    return { std::move(opaque), std::move(opacity) };
+    return { std::move(opaque), {} };
 }
 
 SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch)
@@ -120,18 +116,28 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
     if (!info.isFile())
         throw Error(QStringLiteral("not a file"));
 
-    WatchedFile file(fileName, watch.cancel, [&watch](double share) {
-        if (watch.shareDone)
-            watch.shareDone(DecodingShare * share);
+    // A PNG is decoded straight into its forms, nothing left to convert: its reading is the whole opening. The
+    // share is told once the kind of file is known.
+    double readingShare = 0;
+    WatchedFile file(fileName, watch.cancel, [&](double share) {
+        if (watch.shareDone && readingShare > 0)
+            watch.shareDone(readingShare * share);
     });
     if (!file.open(QIODevice::ReadOnly))
         throw Error(file.errorString().toLower());
+    const bool png = isPng(file);
+    readingShare = png ? 1 : DecodingShare;
+    if (png) {
+        if (std::optional<SourcePicture> decoded = decodePng(file, MaxPixels, watch))
+            return std::move(*decoded);
+        readingShare = DecodingShare;
+    }
     // Read from a device, a picture is recognised by its content alone.
     QImageReader reader(&file);
     reader.setAllocationLimit(AllocationLimitMegabytes);
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MaxPixels)
-        throw Error(QStringLiteral("too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
+        throw pictureTooLarge(size);
     const QImage image = reader.read();
     throwIfCancelled(watch);
     if (image.isNull()) {

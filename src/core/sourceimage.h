@@ -37,6 +37,11 @@ struct OpeningWatch
     std::function<void(double share)> shareDone;
 };
 
+class Error;
+
+// The reason given for a picture of more pixels than the program opens.
+Error pictureTooLarge(QSize size);
+
 // Decodes an image file by its content (a PNG named .jpg opens). Pictures of a few hundred megapixels open; a
 // file whose header claims more than that is refused before anything is allocated. Throws Error with the reason,
 // for the caller to name the file.

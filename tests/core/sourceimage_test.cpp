@@ -2,6 +2,7 @@
 #include "sourceimage.h"
 #include "testsupport.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -9,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <functional>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -93,12 +95,14 @@ QImage mixedPicture(QSize size)
     return picture;
 }
 
-// The two forms made the plain way, the whole picture in one step.
+// The two forms made the plain way, the whole picture in one step, the resolution kept.
 SourcePicture wholePictureForms(const QImage &decoded)
 {
+    QImage opaque = decoded.convertToFormat(QImage::Format_RGB888);
+    opaque.setDotsPerMeterX(decoded.dotsPerMeterX());
+    opaque.setDotsPerMeterY(decoded.dotsPerMeterY());
     if (!decoded.hasAlphaChannel())
-        return { decoded.convertToFormat(QImage::Format_RGB888), {} };
-    QImage opaque(decoded.size(), QImage::Format_RGB888);
+        return { opaque, {} };
     opaque.fill(Qt::white);
     QPainter(&opaque).drawImage(0, 0, decoded);
     QImage opacity = decoded.convertToFormat(QImage::Format_Alpha8);
@@ -140,6 +144,86 @@ INSTANTIATE_TEST_SUITE_P(Formats, DecodedForms,
     testing::Values(QImage::Format_RGB32, QImage::Format_ARGB32, QImage::Format_ARGB32_Premultiplied,
         QImage::Format_Indexed8, QImage::Format_Grayscale8, QImage::Format_Mono, QImage::Format_RGBA64,
         QImage::Format_Grayscale16, QImage::Format_RGB888));
+
+struct StoredForm
+{
+    const char *name;
+    std::function<QString(const QTemporaryDir &)> file;
+};
+
+void PrintTo(const StoredForm &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// A picture of the mixed kind, stored by Qt's writer in the form that the image format takes.
+std::function<QString(const QTemporaryDir &)> written(QImage::Format format, const char *suffix)
+{
+    return [format, suffix](const QTemporaryDir &folder) {
+        QImage picture = mixedPicture(QSize(131, 203)).convertToFormat(format);
+        picture.setDotsPerMeterX(11811); // 300 dpi, which the drawing's size follows
+        picture.setDotsPerMeterY(5905);
+        const QString file = folder.filePath(QStringLiteral("picture.") + suffix);
+        EXPECT_TRUE(picture.save(file));
+        return file;
+    };
+}
+
+std::function<QString(const QTemporaryDir &)> stored(const char *name)
+{
+    return [name](const QTemporaryDir &) { return fixture(name); };
+}
+
+class StoredForms : public testing::TestWithParam<StoredForm>
+{
+};
+
+// However a file stores its pixels, the picture opened is the one that Qt's decoder followed by the whole-picture
+// conversion gives: the same pixels, the same resolution.
+TEST_P(StoredForms, OpenAsTheStraightforwardDecodeDoes)
+{
+    const QTemporaryDir folder;
+    const QString file = GetParam().file(folder);
+    QImageReader reader(file);
+    const QImage decoded = reader.read();
+    ASSERT_FALSE(decoded.isNull()) << reader.errorString().toStdString();
+    const SourcePicture expected = wholePictureForms(decoded);
+    const SourcePicture opened = loadSourceImage(file);
+    expectSamePixels(opened.picture, expected.picture);
+    EXPECT_EQ(opened.picture.dotsPerMeterX(), expected.picture.dotsPerMeterX());
+    EXPECT_EQ(opened.picture.dotsPerMeterY(), expected.picture.dotsPerMeterY());
+    ASSERT_EQ(opened.opacity.isNull(), expected.opacity.isNull());
+    if (!expected.opacity.isNull())
+        expectSamePixels(opened.opacity, expected.opacity);
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, StoredForms,
+    testing::Values(StoredForm { "pngRgb", written(QImage::Format_RGB32, "png") },
+        StoredForm { "pngRgba", written(QImage::Format_ARGB32, "png") },
+        StoredForm { "pngGrey", written(QImage::Format_Grayscale8, "png") },
+        StoredForm { "pngPalette", written(QImage::Format_Indexed8, "png") },
+        StoredForm { "pngPaletteWithAlpha",
+            [](const QTemporaryDir &folder) {
+                QImage picture = mixedPicture(QSize(64, 48)).convertToFormat(QImage::Format_Indexed8);
+                QList<QRgb> colours = picture.colorTable();
+                for (qsizetype i = 0; i < colours.size(); ++i)
+                    colours[i] = qRgba(qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i]), int(i * 7 % 256));
+                picture.setColorTable(colours);
+                const QString file = folder.filePath(QStringLiteral("palette.png"));
+                EXPECT_TRUE(picture.save(file));
+                return file;
+            } },
+        StoredForm { "png16BitRgb", written(QImage::Format_RGBX64, "png") },
+        StoredForm { "png16BitRgba", written(QImage::Format_RGBA64, "png") },
+        StoredForm { "png16BitGrey", written(QImage::Format_Grayscale16, "png") },
+        StoredForm { "png16BitGreyWithAlpha", stored("grey-alpha.png") },
+        StoredForm { "png1Bit", written(QImage::Format_Mono, "png") },
+        StoredForm { "pngInterlaced", stored("interlaced.png") },
+        StoredForm { "bmp", written(QImage::Format_RGB32, "bmp") },
+        StoredForm { "jpeg", written(QImage::Format_RGB32, "jpg") },
+        StoredForm { "jpegGrey", written(QImage::Format_Grayscale8, "jpg") },
+        StoredForm { "tiffWithAlpha", written(QImage::Format_ARGB32, "tif") }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 class WatchedOpening : public testing::TestWithParam<const char *>
 {

@@ -1,0 +1,42 @@
+#include "overwhite.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace Morvide {
+
+OverWhite::OverWhite(QSize size)
+    : m_opaque(size, QImage::Format_RGB888)
+    , m_opacity(size, QImage::Format_Grayscale8)
+{
+    if (!isNull())
+        m_painter.emplace(&m_opaque);
+}
+
+void OverWhite::setDotsPerMeter(int x, int y)
+{
+    m_opaque.setDotsPerMeterX(x);
+    m_opaque.setDotsPerMeterY(y);
+}
+
+void OverWhite::addRows(const QImage &rows, int top)
+{
+    for (int y = top; y < top + rows.height(); ++y)
+        std::memset(m_opaque.scanLine(y), 0xff, size_t(m_opaque.bytesPerLine()));
+    m_painter->drawImage(0, top, rows);
+    QImage alpha = rows.convertToFormat(QImage::Format_Alpha8);
+    alpha.reinterpretAsFormat(QImage::Format_Grayscale8);
+    alpha.invertPixels(); // opaque is ink, black
+    const auto length = size_t(m_opacity.width());
+    for (int y = 0; y < alpha.height(); ++y)
+        std::memcpy(m_opacity.scanLine(top + y), alpha.constScanLine(y), length);
+}
+
+SourcePicture OverWhite::finish()
+{
+    // A picture being painted on is copied deeply when it is copied.
+    m_painter.reset();
+    return { std::move(m_opaque), std::move(m_opacity) };
+}
+
+} // namespace Morvide

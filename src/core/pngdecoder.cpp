@@ -1,0 +1,186 @@
+#include "pngdecoder.h"
+
+#include "error.h"
+#include "overwhite.h"
+
+#include <png.h>
+
+#include <cstring>
+#include <vector>
+
+namespace Morvide {
+
+namespace {
+
+constexpr int SignatureBytes = 8;
+// Rows decoded between two looks at the cancel flag, and composited at a time when the picture is transparent.
+constexpr int BandRows = 64;
+
+struct Reading
+{
+    QIODevice *device = nullptr;
+    char message[200] = {};
+};
+
+// libpng reports errors by a long jump back to the setjmp of the function that called it. Every function below
+// that sets one keeps no object with a destructor alive, and the callbacks hold none when they jump.
+void onError(png_structp png, png_const_charp message)
+{
+    auto *reading = static_cast<Reading *>(png_get_error_ptr(png));
+    std::strncpy(reading->message, message, sizeof reading->message - 1);
+    png_longjmp(png, 1);
+}
+
+void onWarning(png_structp, png_const_charp) { }
+
+void readFromDevice(png_structp png, png_bytep data, size_t length)
+{
+    auto *reading = static_cast<Reading *>(png_get_io_ptr(png));
+    if (reading->device->read(reinterpret_cast<char *>(data), qint64(length)) != qint64(length))
+        png_error(png, "the file ends early or cannot be read");
+}
+
+// Reads the header and asks for RGB or RGBA, whatever the file stores: 8 bits a channel, but for 16-bit
+// transparency, which is composited at 16 bits as Qt's decoder does, in the machine's byte order.
+bool readHeader(png_structp png, png_infop info)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    png_read_info(png, info);
+    const bool transparent
+        = (png_get_color_type(png, info) & PNG_COLOR_MASK_ALPHA) || png_get_valid(png, info, PNG_INFO_tRNS);
+    if (png_get_bit_depth(png, info) == 16 && transparent) {
+        if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN)
+            png_set_swap(png);
+    } else {
+        png_set_scale_16(png);
+    }
+    png_set_palette_to_rgb(png);
+    png_set_expand_gray_1_2_4_to_8(png);
+    png_set_gray_to_rgb(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    png_read_update_info(png, info);
+    return true;
+}
+
+bool readRows(png_structp png, png_bytep *rows, int count)
+{
+    if (setjmp(png_jmpbuf(png)))
+        return false;
+    for (int i = 0; i < count; ++i)
+        png_read_row(png, rows[i], nullptr);
+    return true;
+}
+
+class Decoder
+{
+public:
+    explicit Decoder(QIODevice &device)
+    {
+        m_reading.device = &device;
+        m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &m_reading, onError, onWarning);
+        if (m_png)
+            m_info = png_create_info_struct(m_png);
+        if (!m_info)
+            throw std::bad_alloc();
+        png_set_read_fn(m_png, &m_reading, readFromDevice);
+    }
+    ~Decoder() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
+    Decoder(const Decoder &) = delete;
+    Decoder &operator=(const Decoder &) = delete;
+
+    png_structp png() const { return m_png; }
+    png_infop info() const { return m_info; }
+
+    [[noreturn]] void fail(const OpeningWatch &watch) const
+    {
+        if (watch.cancel && *watch.cancel)
+            throw Cancelled();
+        throw Error(QStringLiteral("unable to read image data: %1").arg(QString::fromUtf8(m_reading.message)));
+    }
+
+    // Reads rows [top, top + count) into the rows of target, or of the band, which then holds them.
+    void read(QImage &target, int top, int count, const OpeningWatch &watch)
+    {
+        m_rows.resize(size_t(count));
+        for (int i = 0; i < count; ++i)
+            m_rows[size_t(i)] = target.scanLine(top + i);
+        if (!readRows(m_png, m_rows.data(), count))
+            fail(watch);
+    }
+
+private:
+    Reading m_reading;
+    png_structp m_png = nullptr;
+    png_infop m_info = nullptr;
+    std::vector<png_bytep> m_rows;
+};
+
+void throwIfCancelled(const OpeningWatch &watch)
+{
+    if (watch.cancel && *watch.cancel)
+        throw Cancelled();
+}
+
+} // namespace
+
+bool isPng(QIODevice &device)
+{
+    const QByteArray start = device.peek(SignatureBytes);
+    return start.size() == SignatureBytes
+        && png_sig_cmp(reinterpret_cast<png_const_bytep>(start.constData()), 0, SignatureBytes) == 0;
+}
+
+std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, const OpeningWatch &watch)
+{
+    Decoder decoder(device);
+    if (!readHeader(decoder.png(), decoder.info()))
+        decoder.fail(watch);
+    png_structp png = decoder.png();
+    png_infop info = decoder.info();
+    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
+        device.seek(0);
+        return std::nullopt;
+    }
+    const QSize size(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)));
+    if (qint64(size.width()) * size.height() > maxPixels)
+        throw pictureTooLarge(size);
+    // The resolution as Qt's decoder takes it: only when given per metre.
+    png_uint_32 dotsX = 0, dotsY = 0;
+    int unit = 0;
+    const bool perMetre = png_get_pHYs(png, info, &dotsX, &dotsY, &unit) && unit == PNG_RESOLUTION_METER;
+
+    if (png_get_channels(png, info) == 3) {
+        QImage opaque(size, QImage::Format_RGB888);
+        if (opaque.isNull())
+            throw Error(QStringLiteral("too large to hold in memory"));
+        if (perMetre) {
+            opaque.setDotsPerMeterX(int(dotsX));
+            opaque.setDotsPerMeterY(int(dotsY));
+        }
+        for (int top = 0; top < size.height(); top += BandRows) {
+            throwIfCancelled(watch);
+            decoder.read(opaque, top, std::min(BandRows, size.height() - top), watch);
+        }
+        return SourcePicture { std::move(opaque), {} };
+    }
+
+    // Four channels: composited a band at a time.
+    OverWhite overWhite(size);
+    if (perMetre)
+        overWhite.setDotsPerMeter(int(dotsX), int(dotsY));
+    const bool deep = png_get_bit_depth(png, info) == 16;
+    QImage band(size.width(), BandRows, deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
+    if (overWhite.isNull() || band.isNull())
+        throw Error(QStringLiteral("too large to hold in memory"));
+    for (int top = 0; top < size.height(); top += BandRows) {
+        throwIfCancelled(watch);
+        const int count = std::min(BandRows, size.height() - top);
+        decoder.read(band, 0, count, watch);
+        overWhite.addRows(QImage(band.constBits(), size.width(), count, band.bytesPerLine(), band.format()), top);
+    }
+    return overWhite.finish();
+}
+
+} // namespace Morvide
