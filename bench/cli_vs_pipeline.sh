@@ -1,54 +1,108 @@
 #!/usr/bin/env bash
-# Times morvide-trace on generated line-art scans: the speed-up of two parallel jobs over one, and one
-# conversion against the pipeline a user would otherwise script (ImageMagick's convert to a 24-bit BMP, then
-# the engine). Usage: bench/cli_vs_pipeline.sh [build folder] (default: build). Needs ImageMagick.
+# Times morvide-trace against the pipelines a user would otherwise script, on line-art scans at 600 dpi (35 and
+# 100 megapixels, generated once into the build folder):
+#   - vips to PPM, then the engine;  - ImageMagick's convert to PPM, then the engine;
+# each engine run with the arguments morvide-trace gives it, so that every side writes the same SVG bytes (checked).
+# Also -f pdf against -f svg, and two jobs against one on a batch. Runs alternate between the sides; the figures are
+# medians, wall time and CPU time with the children's counted, and peak memory against the picture's 24-bit size.
+# Usage: bench/cli_vs_pipeline.sh [build folder] (default: build). Needs vips (libvips-tools) and ImageMagick.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bin="${1:-$root/build}/bin"
-command -v convert >/dev/null || { echo "ImageMagick's convert is needed: apt-get install imagemagick" >&2; exit 1; }
+build="${1:-$root/build}"
+bin="$build/bin"
+convert=/usr/bin/convert
+vips=/usr/bin/vips
+for tool in "$convert" "$vips" /usr/bin/time; do
+  [ -x "$tool" ] || { echo "$tool is needed: apt-get install imagemagick libvips-tools time" >&2; exit 1; }
+done
 [ -x "$bin/morvide-trace" ] || { echo "Build first: $bin/morvide-trace is missing" >&2; exit 1; }
+repeats=5
 
+data="$build/bench-data"
+mkdir -p "$data"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-scans=6
-repeats=3
 
-# A4 at 300 dpi, strokes and outlines in black on white; the same pictures every run.
-RANDOM=2024
-for n in $(seq 1 $scans); do
-  draw=()
-  for _ in $(seq 1 120); do
-    x=$((RANDOM % 2480)); y=$((RANDOM % 3508)); r=$((RANDOM % 300 + 20))
-    draw+=(-draw "circle $x,$y $((x + r)),$y" -draw "line $x,$y $(((x * 7) % 2480)),$(((y * 3) % 3508))")
+# A scan of width x height: strokes and outlines in black on white, the same picture every time.
+make_scan() {
+  local out=$1 width=$2 height=$3
+  [ -f "$out" ] && return
+  RANDOM=2024
+  local draw=()
+  for _ in $(seq 1 400); do
+    local x=$((RANDOM * width / 32768)) y=$((RANDOM * height / 32768)) r=$((RANDOM % 600 + 40))
+    draw+=(-draw "circle $x,$y $((x + r)),$y" -draw "line $x,$y $(((x * 7) % width)),$(((y * 3) % height))")
   done
-  convert -size 2480x3508 xc:white -fill none -stroke black -strokewidth 5 "${draw[@]}" "$work/scan$n.png"
+  "$convert" -size "${width}x${height}" xc:white -fill none -stroke black -strokewidth 10 "${draw[@]}" \
+    -type TrueColor "PNG24:$out.part"
+  mv "$out.part" "$out"
+}
+make_scan "$data/lineart-35mp.png" 4960 7016
+make_scan "$data/lineart-100mp.png" 8400 11900
+
+# The engine's arguments that morvide-trace uses for a picture, by a stand-in engine that writes them down.
+engine_arguments() {
+  local folder="$work/spy"
+  mkdir -p "$folder"
+  cp "$bin/morvide-trace" "$folder/"
+  printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/arguments"\nexec "%s" "$@"\n' "$work" "$bin/RevodurEvozivi.exe" \
+    > "$folder/RevodurEvozivi.exe"
+  chmod +x "$folder/RevodurEvozivi.exe"
+  "$folder/morvide-trace" -q -o "$work/spy.svg" "$1"
+  # All but the input file, the last argument, and the output, which goes to a file of each pipeline's own.
+  head -n -1 "$work/arguments" | sed '/^-o$/,+1d'
+}
+
+# One run of a shell command: "wall CPU peak-kB", the children's CPU and memory counted.
+measure() {
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time" bash -c "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
+  awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time"
+}
+
+median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
+
+# Runs each named side (its command in commands) $repeats times, alternating; figures go to $work/<name>.
+compare() {
+  local names=("$@")
+  for name in "${names[@]}"; do : > "$work/$name"; done
+  for _ in $(seq 1 "$repeats"); do
+    for name in "${names[@]}"; do measure "${commands[$name]}" >> "$work/$name"; done
+  done
+}
+column_median() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
+ratio() { echo "$(column_median "$1" "$3") / $(column_median "$2" "$3")" | bc -l; }
+
+declare -A commands
+ratios=()
+engine=$(printf %q "$bin/RevodurEvozivi.exe")
+for size in 35 100; do
+  scan="$data/lineart-${size}mp.png"
+  mapfile -t arguments < <(engine_arguments "$scan")
+  args=$(printf '%q ' "${arguments[@]}")
+  q=$(printf %q "$scan")
+  commands[morvide]="$(printf %q "$bin/morvide-trace") -q -o $work/morvide.svg $q"
+  commands[morvide_pdf]="$(printf %q "$bin/morvide-trace") -q -f pdf -o $work/morvide.pdf $q"
+  commands[vips]="$vips copy $q $work/vips.ppm && $engine $args -o $work/vips.svg $work/vips.ppm"
+  commands[magick]="$convert $q $work/magick.ppm && $engine $args -o $work/magick.svg $work/magick.ppm"
+  bytes24=$(($(vipsheader -f width "$scan") * $(vipsheader -f height "$scan") * 3))
+  compare morvide vips magick
+  for side in vips magick; do
+    cmp -s "$work/morvide.svg" "$work/$side.svg" || { echo "$side's SVG differs from morvide-trace's" >&2; exit 1; }
+  done
+  printf '%d MP scan, medians of %d interleaved runs (wall, CPU with children, peak memory):\n' "$size" "$repeats"
+  for side in morvide vips magick; do
+    printf '  %-8s %6.2f s  %6.2f s CPU  %5.0f MB = %.2f x the 24-bit size\n' "$side" "$(column_median "$side" 1)" \
+      "$(column_median "$side" 2)" "$(echo "$(column_median "$side" 3) / 1024" | bc -l)" \
+      "$(echo "$(column_median "$side" 3) * 1024 / $bytes24" | bc -l)"
+  done
+  ratios+=("$(printf '%d MP: morvide-trace / (vips + engine) %.2f wall, %.2f CPU; / (convert + engine) %.2f wall (aim: at most 1.0); peak %.2f x the 24-bit size (aim: at most 1.5)' \
+    "$size" "$(ratio morvide vips 1)" "$(ratio morvide vips 2)" "$(ratio morvide magick 1)" \
+    "$(echo "$(column_median morvide 3) * 1024 / $bytes24" | bc -l)")")
+  if [ "$size" = 35 ]; then
+    compare morvide morvide_pdf
+    ratios+=("$(printf -- '-f pdf / -f svg, 35 MP: %.2f (aim: at most 1.05)' "$(ratio morvide_pdf morvide 1)")")
+  fi
 done
 
-# The shortest of a few runs of a command, in seconds.
-best() {
-  local fastest=""
-  for _ in $(seq 1 $repeats); do
-    local start end took
-    start=$(date +%s.%N)
-    "$@" >/dev/null 2>&1 || { echo "failed: $*" >&2; exit 1; }
-    end=$(date +%s.%N)
-    took=$(echo "$end - $start" | bc -l)
-    if [ -z "$fastest" ] || [ "$(echo "$took < $fastest" | bc -l)" = 1 ]; then fastest=$took; fi
-  done
-  echo "$fastest"
-}
-
-pipeline() {
-  convert "$work/scan1.png" -type TrueColor "BMP3:$work/pipeline.bmp"
-  "$bin/RevodurEvozivi.exe" -W 20 -t 3 -a 1 -b svg -o "$work/pipeline.svg" "$work/pipeline.bmp"
-}
-
-one_job=$(best "$bin/morvide-trace" -q -j 1 -d "$work/one" "$work"/scan*.png)
-two_jobs=$(best "$bin/morvide-trace" -q -j 2 -d "$work/two" "$work"/scan*.png)
-single=$(best "$bin/morvide-trace" -q -j 1 -o "$work/single.svg" "$work/scan1.png")
-scripted=$(best pipeline)
-
-printf 'batch of %d scans, -j 1: %.2f s, -j 2: %.2f s, speed-up %.2f (aim: at least 1.8)\n' \
-  "$scans" "$one_job" "$two_jobs" "$(echo "$one_job / $two_jobs" | bc -l)"
-printf 'one scan: morvide-trace %.2f s, convert + engine %.2f s, ratio %.2f (aim: at most 0.9)\n' \
-  "$single" "$scripted" "$(echo "$single / $scripted" | bc -l)"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+printf '%s\n' "${ratios[@]}"

@@ -51,14 +51,15 @@ Headers headers(QSize size, quint32 rowBytes)
     return header;
 }
 
-// One row of 24-bit pixels as bits, most significant first: 0 for ink, 1 for paper.
-void packRow(const uchar *in, int width, const InkRule &rule, uchar *out)
+// One row of 24-bit pixels, or of 8-bit grey ones (Channels 1), as bits, most significant first: 0 for ink,
+// 1 for paper.
+template <int Channels> void packRow(const uchar *in, int width, const InkRule &rule, uchar *out)
 {
     for (int x = 0; x < width; x += 8, ++out) {
         uchar bits = 0;
         const int end = std::min(8, width - x);
-        for (int bit = 0; bit < end; ++bit, in += 3) {
-            if (!rule.isInk(in[0], in[1], in[2]))
+        for (int bit = 0; bit < end; ++bit, in += Channels) {
+            if (!rule.isInk(in[0], in[Channels / 3], in[2 * Channels / 3]))
                 bits |= uchar(0x80 >> bit);
         }
         *out = bits;
@@ -105,13 +106,16 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
 bool writeInkBmp(const QImage &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel,
     bool *anyInk)
 {
-    const QImage rgb = picture.convertToFormat(QImage::Format_RGB888);
+    // Grey is read as it is: grey v is ink as red, green and blue v are.
+    const bool grey = picture.format() == QImage::Format_Grayscale8;
+    const QImage pixels = grey ? picture : picture.convertToFormat(QImage::Format_RGB888);
+    const auto pack = grey ? packRow<1> : packRow<3>;
     bool ink = false;
     const bool written = writeOneBitBmp(
-        rgb.size(),
+        pixels.size(),
         [&](int y, uchar *bits) {
-            packRow(rgb.constScanLine(y), rgb.width(), rule, bits);
-            ink = ink || hasInk(bits, rgb.width());
+            pack(pixels.constScanLine(y), pixels.width(), rule, bits);
+            ink = ink || hasInk(bits, pixels.width());
         },
         device, cancel);
     if (anyInk)

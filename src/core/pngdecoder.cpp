@@ -40,7 +40,7 @@ void readFromDevice(png_structp png, png_bytep data, size_t length)
         png_error(png, "the file ends early or cannot be read");
 }
 
-// Reads the header and asks for RGB or RGBA, whatever the file stores: 8 bits a channel, but for 16-bit
+// Reads the header and asks for grey, RGB or RGBA, whatever the file stores: 8 bits a channel, but for 16-bit
 // transparency, which is composited at 16 bits as Qt's decoder does, in the machine's byte order.
 bool readHeader(png_structp png, png_infop info)
 {
@@ -57,7 +57,9 @@ bool readHeader(png_structp png, png_infop info)
     }
     png_set_palette_to_rgb(png);
     png_set_expand_gray_1_2_4_to_8(png);
-    png_set_gray_to_rgb(png);
+    // Grey stays grey, one byte a pixel, unless it is transparent.
+    if (transparent)
+        png_set_gray_to_rgb(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_tRNS_to_alpha(png);
     png_read_update_info(png, info);
@@ -151,8 +153,8 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
     int unit = 0;
     const bool perMetre = png_get_pHYs(png, info, &dotsX, &dotsY, &unit) && unit == PNG_RESOLUTION_METER;
 
-    if (png_get_channels(png, info) == 3) {
-        QImage opaque(size, QImage::Format_RGB888);
+    if (const int channels = png_get_channels(png, info); channels < 4) {
+        QImage opaque(size, channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
         if (opaque.isNull())
             throw Error(QStringLiteral("too large to hold in memory"));
         if (perMetre) {

@@ -16,8 +16,6 @@ namespace Morvide {
 
 namespace {
 
-constexpr int Channels = 3;
-
 // Fixed-point arithmetic keeps exact cases exact (a flat area stays flat, halving averages exactly, halves
 // round to even) and makes the result the same on every machine. The weights of each new pixel sum to exactly
 // 1 << WeightBits; between the passes each value carries PartialBits fraction bits.
@@ -145,23 +143,31 @@ template <typename Out> inline Out store(std::int32_t sum)
         return toPartial(sum);
 }
 
-// Filters one row of RGB triples along x: source pixels (uchar) into partials, or partials into channels.
-template <typename In, typename Out> void filterRow(const AxisFilter &filter, const In *in, Out *out)
+// Filters one row of pixels of Channels values along x: source pixels (uchar) into partials, or partials into
+// channels.
+template <int Channels, typename In, typename Out> void filterRow(const AxisFilter &filter, const In *in, Out *out)
 {
     for (const AxisFilter::Pixel &pixel : filter.pixels) {
         const Weight *weight = filter.weights.data() + pixel.weightIndex;
         const In *source = in + pixel.first * Channels;
-        std::int32_t r = 0, g = 0, b = 0;
+        std::int32_t sums[Channels] = {};
         for (int t = 0; t < pixel.count; ++t, source += Channels) {
-            r += weight[t] * source[0];
-            g += weight[t] * source[1];
-            b += weight[t] * source[2];
+            for (int c = 0; c < Channels; ++c)
+                sums[c] += weight[t] * source[c];
         }
-        out[0] = store<Out>(r);
-        out[1] = store<Out>(g);
-        out[2] = store<Out>(b);
+        for (int c = 0; c < Channels; ++c)
+            out[c] = store<Out>(sums[c]);
         out += Channels;
     }
+}
+
+// Grey pictures have one value a pixel, colour ones three; each value is filtered alike.
+template <typename In, typename Out> void filterRow(int channels, const AxisFilter &filter, const In *in, Out *out)
+{
+    if (channels == 1)
+        filterRow<1>(filter, in, out);
+    else
+        filterRow<3>(filter, in, out);
 }
 
 // Sums rows with their weights along y, value by value.
@@ -191,6 +197,7 @@ public:
         , m_targetBits(target.bits())
         , m_targetStride(target.bytesPerLine())
         , m_targetWidth(target.width())
+        , m_channels(source.depth() / 8)
         , m_x(axisFilter(source.width(), target.width()))
         , m_y(axisFilter(source.height(), target.height()))
         // A height that shrinks (or stays) goes first; a growing height waits for the width.
@@ -215,7 +222,7 @@ private:
 
     void runColumnsFirst(int begin, int end) const
     {
-        const int length = m_sourceWidth * Channels;
+        const int length = m_sourceWidth * m_channels;
         std::vector<std::int32_t> sums(length);
         std::vector<Partial> combined(length);
         std::vector<const uchar *> rows(m_y.maxCount);
@@ -225,7 +232,7 @@ private:
                 rows[t] = sourceRow(pixel.first + t);
             combineRows(
                 rows.data(), m_y.weights.data() + pixel.weightIndex, pixel.count, length, sums.data(), combined.data());
-            filterRow(m_x, combined.data(), targetRow(y));
+            filterRow(m_channels, m_x, combined.data(), targetRow(y));
         }
     }
 
@@ -233,7 +240,7 @@ private:
     {
         // Rows already filtered along x, kept while the next target rows still need them.
         const int cacheSize = m_y.maxCount;
-        const int length = m_targetWidth * Channels;
+        const int length = m_targetWidth * m_channels;
         std::vector<std::vector<Partial>> cache(cacheSize, std::vector<Partial>(length));
         std::vector<int> cachedRow(cacheSize, -1);
         std::vector<const Partial *> rows(cacheSize);
@@ -244,7 +251,7 @@ private:
                 const int row = pixel.first + t;
                 const int slot = row % cacheSize;
                 if (cachedRow[slot] != row) {
-                    filterRow(m_x, sourceRow(row), cache[slot].data());
+                    filterRow(m_channels, m_x, sourceRow(row), cache[slot].data());
                     cachedRow[slot] = row;
                 }
                 rows[t] = cache[slot].data();
@@ -261,6 +268,7 @@ private:
     uchar *m_targetBits;
     qsizetype m_targetStride;
     int m_targetWidth;
+    int m_channels;
     AxisFilter m_x;
     AxisFilter m_y;
     bool m_columnsFirst;
@@ -291,14 +299,17 @@ QImage resample(const QImage &source, QSize size, int threads, const std::atomic
         throw Error(QStringLiteral("There is no picture to resample"));
     if (size.isEmpty())
         throw Error(QStringLiteral("Cannot resample a picture to %1 x %2 pixels").arg(size.width()).arg(size.height()));
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-    if (rgb.size() == size)
-        return rgb;
-    QImage target(size, QImage::Format_RGB888);
+    // Grey stays grey, at a third of the size.
+    const QImage::Format format
+        = source.format() == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
+    const QImage converted = source.convertToFormat(format);
+    if (converted.size() == size)
+        return converted;
+    QImage target(size, format);
     if (target.isNull())
         throw Error(
             QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(size.width()).arg(size.height()));
-    const Resampling resampling(rgb, target, cancel);
+    const Resampling resampling(converted, target, cancel);
     runInChunks(resampling, size.height(), threadCount(threads, size));
     if (resampling.cancelled())
         throw Cancelled();

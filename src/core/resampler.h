@@ -15,7 +15,8 @@ namespace Morvide {
 // When one side shrinks and the other grows, the shrinking pass runs first. The first pass hands its values on
 // with seven fraction bits; each channel of the result is rounded to the nearest integer, halves to the even
 // neighbour.
-// The result is Format_RGB888. threads = 0 uses every core, and fewer run where no more can be started; the
+// The result is Format_Grayscale8 for a Format_Grayscale8 picture, which gives the values its Format_RGB888 copy
+// would, and Format_RGB888 for the others. threads = 0 uses every core, and fewer run where no more can be started; the
 // result does not depend on the count. Throws Cancelled within milliseconds of *cancel turning true.
 QImage resample(const QImage &source, QSize size, int threads = 0, const std::atomic<bool> *cancel = nullptr);
 

@@ -85,7 +85,7 @@ const QImage &SourcePicture::forTrace(bool shapeFromTransparency) const
 // Converted band by band: a picture of hundreds of megapixels takes seconds, and a cancel is answered between bands.
 SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch)
 {
-    if (decoded.format() == QImage::Format_RGB888)
+    if (decoded.format() == QImage::Format_RGB888 || decoded.format() == QImage::Format_Grayscale8)
         return { decoded, {} };
     if (decoded.hasAlphaChannel()) {
         OverWhite overWhite(decoded.size());

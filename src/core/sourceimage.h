@@ -19,7 +19,8 @@ struct SourcePicture
         , opacity(std::move(opacity))
     { }
 
-    // Opaque, 24 bits: transparent parts laid over white. What the panes show and the trace reads by brightness.
+    // Opaque, 24 bits, or 8-bit grey for a grey picture (one byte a pixel until a step needs more): transparent parts
+    // laid over white. What the panes show and the trace reads by brightness.
     QImage picture;
     // The opacity as a grey picture, opaque parts black and transparent ones white, for tracing a shape by its
     // opacity with the same ink rule; null when the file holds no transparency.

@@ -82,7 +82,8 @@ void TBox::SetPicture(const QImage &source)
 {
     // Shared, not copied: a picture of hundreds of megapixels is held once. A caller that changes its own
     // picture afterwards gets a copy of its own (QImage detaches), so the box keeps showing what it was given.
-    Picture = source.format() == QImage::Format_RGB888 ? source : source.convertToFormat(QImage::Format_RGB888);
+    const bool kept = source.format() == QImage::Format_RGB888 || source.format() == QImage::Format_Grayscale8;
+    Picture = kept ? source : source.convertToFormat(QImage::Format_RGB888);
     Drawing.reset();
     ++DrawingNumber;
     SharpPart = {};

@@ -45,6 +45,27 @@ TEST_P(BmpWriter, WritesEveryDecisionBackInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Widths, BmpWriter, testing::Values(1, 7, 8, 9, 31, 32, 33));
 
+// A grey picture is read as it is, one byte a pixel: the same file as its 24-bit copy gives, with and without ink.
+TEST_P(BmpWriter, GreyIsWrittenAsItsColourCopyIs)
+{
+    std::mt19937 generator(GetParam());
+    QImage grey(GetParam(), 5, QImage::Format_Grayscale8);
+    for (int y = 0; y < grey.height(); ++y)
+        for (int x = 0; x < grey.width(); ++x)
+            grey.scanLine(y)[x] = uchar(generator());
+    for (const InkRule rule : { InkRule {}, InkRule { 30, true }, InkRule { 0, false } }) {
+        QBuffer fromGrey, fromColour;
+        fromGrey.open(QIODevice::WriteOnly);
+        fromColour.open(QIODevice::WriteOnly);
+        bool greyInk = false, colourInk = false;
+        ASSERT_TRUE(writeInkBmp(grey, rule, fromGrey, nullptr, &greyInk));
+        ASSERT_TRUE(writeInkBmp(grey.convertToFormat(QImage::Format_RGB888), rule, fromColour, nullptr, &colourInk));
+        EXPECT_EQ(fromGrey.data(), fromColour.data());
+        EXPECT_EQ(greyInk, colourInk);
+        EXPECT_EQ(greyInk, rule.threshold > 0);
+    }
+}
+
 TEST(BmpWriterFailure, IsReportedWhenTheDeviceRefuses)
 {
     QImage image(4, 4, QImage::Format_RGB888);

@@ -204,4 +204,16 @@ TEST(Resampler, RefusesAnEmptyPictureOrSize)
     EXPECT_THROW(resample(randomImage(4, 4), { 0, 10 }), Error);
 }
 
+// A grey picture stays grey, at one byte a pixel, with the values its 24-bit copy gets, shrinking, growing and both.
+TEST(Resampler, GreyGivesTheValuesOfItsColourCopy)
+{
+    const QImage grey = randomImage(57, 43).convertToFormat(QImage::Format_Grayscale8);
+    for (const QSize size : { QSize(20, 17), QSize(130, 90), QSize(20, 90), QSize(57, 43) }) {
+        const QImage resampled = resample(grey, size);
+        EXPECT_EQ(resampled.format(), QImage::Format_Grayscale8);
+        EXPECT_EQ(resampled.convertToFormat(QImage::Format_RGB888),
+            resample(grey.convertToFormat(QImage::Format_RGB888), size));
+    }
+}
+
 } // namespace

@@ -111,8 +111,12 @@ SourcePicture wholePictureForms(const QImage &decoded)
     return { opaque, opacity };
 }
 
-void expectSamePixels(const QImage &actual, const QImage &expected)
+// Compared as 24 bits: a grey picture is kept as grey, with the values of its 24-bit copy.
+void expectSamePixels(const QImage &opened, const QImage &expected)
 {
+    const QImage actual = opened.format() == QImage::Format_Grayscale8 && expected.format() == QImage::Format_RGB888
+        ? opened.convertToFormat(QImage::Format_RGB888)
+        : opened;
     ASSERT_EQ(actual.format(), expected.format());
     ASSERT_EQ(actual.size(), expected.size());
     for (int y = 0; y < expected.height(); ++y) {
@@ -149,6 +153,7 @@ struct StoredForm
 {
     const char *name;
     std::function<QString(const QTemporaryDir &)> file;
+    bool grey = false; // kept at one byte a pixel
 };
 
 void PrintTo(const StoredForm &c, std::ostream *os)
@@ -195,12 +200,13 @@ TEST_P(StoredForms, OpenAsTheStraightforwardDecodeDoes)
     ASSERT_EQ(opened.opacity.isNull(), expected.opacity.isNull());
     if (!expected.opacity.isNull())
         expectSamePixels(opened.opacity, expected.opacity);
+    EXPECT_EQ(opened.picture.format(), GetParam().grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, StoredForms,
     testing::Values(StoredForm { "pngRgb", written(QImage::Format_RGB32, "png") },
         StoredForm { "pngRgba", written(QImage::Format_ARGB32, "png") },
-        StoredForm { "pngGrey", written(QImage::Format_Grayscale8, "png") },
+        StoredForm { "pngGrey", written(QImage::Format_Grayscale8, "png"), true },
         StoredForm { "pngPalette", written(QImage::Format_Indexed8, "png") },
         StoredForm { "pngPaletteWithAlpha",
             [](const QTemporaryDir &folder) {
@@ -215,13 +221,14 @@ INSTANTIATE_TEST_SUITE_P(Forms, StoredForms,
             } },
         StoredForm { "png16BitRgb", written(QImage::Format_RGBX64, "png") },
         StoredForm { "png16BitRgba", written(QImage::Format_RGBA64, "png") },
-        StoredForm { "png16BitGrey", written(QImage::Format_Grayscale16, "png") },
+        StoredForm { "png16BitGrey", written(QImage::Format_Grayscale16, "png"), true },
         StoredForm { "png16BitGreyWithAlpha", stored("grey-alpha.png") },
         StoredForm { "png1Bit", written(QImage::Format_Mono, "png") },
+        StoredForm { "png1BitGrey", stored("one-bit-grey.png"), true },
         StoredForm { "pngInterlaced", stored("interlaced.png") },
         StoredForm { "bmp", written(QImage::Format_RGB32, "bmp") },
         StoredForm { "jpeg", written(QImage::Format_RGB32, "jpg") },
-        StoredForm { "jpegGrey", written(QImage::Format_Grayscale8, "jpg") },
+        StoredForm { "jpegGrey", written(QImage::Format_Grayscale8, "jpg"), true },
         StoredForm { "tiffWithAlpha", written(QImage::Format_ARGB32, "tif") }),
     [](const auto &info) { return std::string(info.param.name); });
 
