@@ -1,14 +1,18 @@
-// The whole trace of the core (resample, BMP, engine, SVG read, preview) against the engine alone on the same
-// BMP plus rsvg-convert rendering its SVG, on a 600 dpi A4 line-art scan at Smoothing 50.
+// The whole trace of the window's core (resample, engine input, engine, SVG read, preview) against its yardstick:
+// the engine alone on the same 1-bit input, written beforehand, plus the same in-process librsvg render of its
+// SVG. On a 600 dpi A4 line-art scan, at Smoothing 0 and 50; the sides alternate in rounds and the ratio is of
+// medians. Decoding the scan from its PNG is timed apart.
 #include "engineargs.h"
 #include "engineinput.h"
 #include "lineartscan.h"
+#include "sourceimage.h"
 #include "svgpreview.h"
 #include "temporaryfile.h"
 #include "trace.h"
 #include "tracesize.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 
 #include "ratioreporter.h"
@@ -16,16 +20,13 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <stdexcept>
+#include <string>
 
 namespace {
 
-const Morvide::TraceSettings Settings = [] {
-    Morvide::TraceSettings settings;
-    settings.smoothing = 50;
-    return settings;
-}();
+constexpr int Rounds = 5;
+constexpr int Smoothings[] = { 0, 50 };
 
 const QImage &scan()
 {
@@ -38,39 +39,51 @@ QString engine()
     return Morvide::enginePathIn(QCoreApplication::applicationDirPath());
 }
 
-void run(const QString &program, const QStringList &arguments)
+Morvide::TraceSettings settings(int smoothing)
 {
-    QProcess process;
-    process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitCode() != 0)
-        throw std::runtime_error((program + " failed: " + process.readAllStandardError()).toStdString());
+    Morvide::TraceSettings settings;
+    settings.smoothing = smoothing;
+    return settings;
 }
 
-void wholeTrace(benchmark::State &state)
+void wholeTrace(benchmark::State &state, int smoothing)
 {
-    qint64 svgBytes = 0;
     for (auto _ : state) {
-        const Morvide::TraceResult result = Morvide::trace(engine(), scan(), Settings);
+        const Morvide::TraceResult result = Morvide::trace(engine(), scan(), settings(smoothing));
         benchmark::DoNotOptimize(Morvide::renderSvgPreview(result.svgData));
-        svgBytes = result.svgData.size();
     }
-    state.counters["svg_kB"] = double(svgBytes) / 1024;
 }
-BENCHMARK(wholeTrace)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-void engineAndRsvgConvert(benchmark::State &state)
+// The engine's input is written before the clock runs: the yardstick is what is left to do once a bitmap exists.
+void engineAndRender(benchmark::State &state, int smoothing)
 {
-    const Morvide::TemporaryFile bitmap = Morvide::writeEngineInput(scan(), Morvide::traceSize(scan().size(), 50));
+    const Morvide::TraceResult plan = Morvide::planTrace(scan(), settings(smoothing));
+    const Morvide::TemporaryFile bitmap
+        = Morvide::writeEngineInput(scan(), Morvide::traceSize(scan().size(), smoothing));
     Morvide::TemporaryFile svg(QStringLiteral("svg"));
-    Morvide::TemporaryFile png(QStringLiteral("png"));
-    const QStringList arguments = Morvide::fillEngineArguments(
-        Morvide::engineArgumentTemplate(Settings.cleanNoise, Settings.simplify), svg.path(), bitmap.path(), "svg");
+    svg.close();
+    const QStringList arguments = Morvide::fillEngineArguments(plan.engineArgs, svg.path(), bitmap.path(), "svg");
     for (auto _ : state) {
-        run(engine(), arguments);
-        run(QStringLiteral("rsvg-convert"), { "--unlimited", "-o", png.path(), svg.path() });
+        QProcess process;
+        process.start(engine(), arguments);
+        if (!process.waitForFinished(-1) || process.exitCode() != 0)
+            throw std::runtime_error("the engine failed: " + process.readAllStandardError().toStdString());
+        QFile drawing(svg.path());
+        drawing.open(QIODevice::ReadOnly);
+        benchmark::DoNotOptimize(Morvide::renderSvgPreview(drawing.readAll()));
     }
 }
-BENCHMARK(engineAndRsvgConvert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+void decodePng(benchmark::State &state, const QString &file)
+{
+    for (auto _ : state)
+        benchmark::DoNotOptimize(Morvide::loadSourceImage(file));
+}
+
+std::string name(const char *side, int smoothing, int round)
+{
+    return std::string(side) + "/smoothing:" + std::to_string(smoothing) + "/round:" + std::to_string(round);
+}
 
 } // namespace
 
@@ -79,12 +92,32 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     scan(); // drawn before the clock runs: drawing it takes longer than one trace
+    Morvide::TemporaryFile png(QStringLiteral("png"));
+    scan().save(&png.file(), "PNG");
+    png.close();
+
+    for (const int smoothing : Smoothings) {
+        for (int round = 0; round < Rounds; ++round) {
+            benchmark::RegisterBenchmark(name("wholeTrace", smoothing, round).c_str(), wholeTrace, smoothing)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+            benchmark::RegisterBenchmark(name("engineAndRender", smoothing, round).c_str(), engineAndRender, smoothing)
+                ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+        }
+    }
+    benchmark::RegisterBenchmark("decodePng", decodePng, png.path())
+        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const double ours = reporter.time("wholeTrace/");
-    const double alone = reporter.time("engineAndRsvgConvert/");
-    if (ours > 0 && alone > 0)
-        std::printf("whole trace / (engine + rsvg-convert): %.2f (aim: at most 1.25)\n", ours / alone);
+    std::printf("decoding the scan's PNG, apart: %.0f ms\n", reporter.time("decodePng"));
+    for (const int smoothing : Smoothings) {
+        const double ours = reporter.median("wholeTrace/smoothing:" + std::to_string(smoothing) + "/");
+        const double alone = reporter.median("engineAndRender/smoothing:" + std::to_string(smoothing) + "/");
+        if (ours > 0 && alone > 0)
+            std::printf("Smoothing %d: whole trace / (engine on the same 1-bit input + the same render): %.2f (aim: at "
+                        "most 1.05)\n",
+                smoothing, ours / alone);
+    }
     benchmark::Shutdown();
     return 0;
 }
