@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "overwhite.h"
+#include "jpegdecoder.h"
 #include "pngdecoder.h"
 #include "watchedfile.h"
 
@@ -116,8 +117,8 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
     if (!info.isFile())
         throw Error(QStringLiteral("not a file"));
 
-    // A PNG is decoded straight into its forms, nothing left to convert: its reading is the whole opening. The
-    // share is told once the kind of file is known.
+    // PNG and JPEG are decoded straight into their forms, nothing left to convert: their reading is the whole
+    // opening. The share is told once the kind of file is known.
     double readingShare = 0;
     WatchedFile file(fileName, watch.cancel, [&](double share) {
         if (watch.shareDone && readingShare > 0)
@@ -125,10 +126,10 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
     });
     if (!file.open(QIODevice::ReadOnly))
         throw Error(file.errorString().toLower());
-    const bool png = isPng(file);
-    readingShare = png ? 1 : DecodingShare;
-    if (png) {
-        if (std::optional<SourcePicture> decoded = decodePng(file, MaxPixels, watch))
+    const auto decode = isPng(file) ? decodePng : isJpeg(file) ? decodeJpeg : nullptr;
+    readingShare = decode ? 1 : DecodingShare;
+    if (decode) {
+        if (std::optional<SourcePicture> decoded = decode(file, MaxPixels, watch))
             return std::move(*decoded);
         readingShare = DecodingShare;
     }

@@ -229,6 +229,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, StoredForms,
         StoredForm { "bmp", written(QImage::Format_RGB32, "bmp") },
         StoredForm { "jpeg", written(QImage::Format_RGB32, "jpg") },
         StoredForm { "jpegGrey", written(QImage::Format_Grayscale8, "jpg"), true },
+        StoredForm { "jpegCmyk", stored("cmyk.jpg") },
         StoredForm { "tiffWithAlpha", written(QImage::Format_ARGB32, "tif") }),
     [](const auto &info) { return std::string(info.param.name); });
 

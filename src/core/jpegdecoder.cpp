@@ -1,0 +1,185 @@
+#include "jpegdecoder.h"
+
+#include "error.h"
+
+#include <QImage>
+
+#include <algorithm>
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace Morvide {
+
+namespace {
+
+constexpr int BandRows = 64;
+constexpr qint64 BufferBytes = 16 * 1024;
+
+// libjpeg's error manager, its source manager reading the device, and where an error jumps back to.
+struct Decompression
+{
+    jpeg_decompress_struct info {};
+    jpeg_error_mgr errors {};
+    jpeg_source_mgr source {};
+    std::jmp_buf failed {};
+    char message[JMSG_LENGTH_MAX] = {};
+    QIODevice *device = nullptr;
+    std::vector<JOCTET> buffer = std::vector<JOCTET>(BufferBytes);
+};
+
+Decompression &of(j_common_ptr info)
+{
+    return *static_cast<Decompression *>(info->client_data);
+}
+
+// Every function below that sets the jump point keeps no object with a destructor alive between it and the jump.
+void onError(j_common_ptr info)
+{
+    Decompression &d = of(info);
+    info->err->format_message(info, d.message);
+    std::longjmp(d.failed, 1);
+}
+
+void onMessage(j_common_ptr) { }
+
+void initSource(j_decompress_ptr) { }
+
+boolean fillBuffer(j_decompress_ptr info)
+{
+    Decompression &d = of(reinterpret_cast<j_common_ptr>(info));
+    const qint64 read = d.device->read(reinterpret_cast<char *>(d.buffer.data()), BufferBytes);
+    if (read <= 0) {
+        std::snprintf(d.message, sizeof d.message, "the file ends early or cannot be read");
+        std::longjmp(d.failed, 1);
+    }
+    d.source.next_input_byte = d.buffer.data();
+    d.source.bytes_in_buffer = size_t(read);
+    return TRUE;
+}
+
+void skipData(j_decompress_ptr info, long count)
+{
+    jpeg_source_mgr &source = *info->src;
+    while (count > long(source.bytes_in_buffer)) {
+        count -= long(source.bytes_in_buffer);
+        fillBuffer(info);
+    }
+    source.next_input_byte += count;
+    source.bytes_in_buffer -= size_t(count);
+}
+
+void termSource(j_decompress_ptr) { }
+
+// Reads the header and starts decompressing into grey or RGB; false for a broken file, or another colour space.
+bool start(Decompression &d, bool *otherColours)
+{
+    if (setjmp(d.failed))
+        return false;
+    jpeg_read_header(&d.info, TRUE);
+    if (d.info.jpeg_color_space == JCS_GRAYSCALE) {
+        d.info.out_color_space = JCS_GRAYSCALE;
+    } else if (d.info.jpeg_color_space == JCS_YCbCr || d.info.jpeg_color_space == JCS_RGB) {
+        d.info.out_color_space = JCS_RGB;
+    } else {
+        *otherColours = true;
+        return false;
+    }
+    jpeg_start_decompress(&d.info);
+    return true;
+}
+
+bool readRows(Decompression &d, JSAMPROW *rows, int count)
+{
+    if (setjmp(d.failed))
+        return false;
+    for (int done = 0; done < count;)
+        done += int(jpeg_read_scanlines(&d.info, rows + done, JDIMENSION(count - done)));
+    return true;
+}
+
+class Decoder
+{
+public:
+    explicit Decoder(QIODevice &device)
+    {
+        m_d.device = &device;
+        m_d.info.client_data = &m_d;
+        m_d.info.err = jpeg_std_error(&m_d.errors);
+        m_d.errors.error_exit = onError;
+        m_d.errors.output_message = onMessage;
+        jpeg_create_decompress(&m_d.info);
+        m_d.source.init_source = initSource;
+        m_d.source.fill_input_buffer = fillBuffer;
+        m_d.source.skip_input_data = skipData;
+        m_d.source.resync_to_restart = jpeg_resync_to_restart;
+        m_d.source.term_source = termSource;
+        m_d.info.src = &m_d.source;
+    }
+    ~Decoder() { jpeg_destroy_decompress(&m_d.info); }
+    Decoder(const Decoder &) = delete;
+    Decoder &operator=(const Decoder &) = delete;
+
+    Decompression &d() { return m_d; }
+
+    [[noreturn]] void fail(const OpeningWatch &watch) const
+    {
+        if (watch.cancel && *watch.cancel)
+            throw Cancelled();
+        throw Error(QStringLiteral("unable to read image data: %1").arg(QString::fromUtf8(m_d.message)));
+    }
+
+private:
+    Decompression m_d;
+};
+
+} // namespace
+
+bool isJpeg(QIODevice &device)
+{
+    const QByteArray start = device.peek(3);
+    return start == QByteArrayLiteral("\xff\xd8\xff");
+}
+
+std::optional<SourcePicture> decodeJpeg(QIODevice &device, qint64 maxPixels, const OpeningWatch &watch)
+{
+    Decoder decoder(device);
+    Decompression &d = decoder.d();
+    bool otherColours = false;
+    if (!start(d, &otherColours)) {
+        if (otherColours) {
+            device.seek(0);
+            return std::nullopt;
+        }
+        decoder.fail(watch);
+    }
+    const QSize size(int(d.info.output_width), int(d.info.output_height));
+    if (qint64(size.width()) * size.height() > maxPixels)
+        throw pictureTooLarge(size);
+    QImage picture(size, d.info.output_components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    if (picture.isNull())
+        throw Error(QStringLiteral("too large to hold in memory"));
+    // The resolution as Qt's decoder takes it, per inch or per centimetre.
+    if (d.info.density_unit == 1) {
+        picture.setDotsPerMeterX(int(100. * d.info.X_density / 2.54));
+        picture.setDotsPerMeterY(int(100. * d.info.Y_density / 2.54));
+    } else if (d.info.density_unit == 2) {
+        picture.setDotsPerMeterX(int(100. * d.info.X_density));
+        picture.setDotsPerMeterY(int(100. * d.info.Y_density));
+    }
+    std::vector<JSAMPROW> rows(BandRows);
+    for (int top = 0; top < size.height(); top += BandRows) {
+        if (watch.cancel && *watch.cancel)
+            throw Cancelled();
+        const int count = std::min(BandRows, size.height() - top);
+        for (int i = 0; i < count; ++i)
+            rows[size_t(i)] = picture.scanLine(top + i);
+        if (!readRows(d, rows.data(), count))
+            decoder.fail(watch);
+    }
+    return SourcePicture { std::move(picture), {} };
+}
+
+} // namespace Morvide
