@@ -15,7 +15,9 @@ vips=/usr/bin/vips
 for tool in "$convert" "$vips" /usr/bin/time; do
   [ -x "$tool" ] || { echo "$tool is needed: apt-get install imagemagick libvips-tools time" >&2; exit 1; }
 done
-[ -x "$bin/morvide-trace" ] || { echo "Build first: $bin/morvide-trace is missing" >&2; exit 1; }
+for program in morvide-trace make-scan; do
+  [ -x "$bin/$program" ] || { echo "Build first: $bin/$program is missing" >&2; exit 1; }
+done
 repeats=5
 
 data="$build/bench-data"
@@ -23,24 +25,15 @@ mkdir -p "$data"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# A scan of width x height: strokes and outlines in black on white, the same picture every time.
+# A scan of width x height, drawn once: strokes, curves and outlines in black on white, antialiased.
 make_scan() {
-  local out=$1 width=$2 height=$3
-  [ -f "$out" ] && return
-  RANDOM=2024
-  local draw=()
-  for _ in $(seq 1 400); do
-    local x=$((RANDOM * width / 32768)) y=$((RANDOM * height / 32768)) r=$((RANDOM % 600 + 40))
-    draw+=(-draw "circle $x,$y $((x + r)),$y" -draw "line $x,$y $(((x * 7) % width)),$(((y * 3) % height))")
-  done
-  "$convert" -size "${width}x${height}" xc:white -fill none -stroke black -strokewidth 10 "${draw[@]}" \
-    -type TrueColor "PNG24:$out.part"
-  mv "$out.part" "$out"
+  [ -f "$1" ] || "$bin/make-scan" "$2" "$3" "$1"
 }
 make_scan "$data/lineart-35mp.png" 4960 7016
 make_scan "$data/lineart-100mp.png" 8400 11900
 
-# The engine's arguments that morvide-trace uses for a picture, by a stand-in engine that writes them down.
+# The engine's arguments that morvide-trace uses for a picture and a format, by a stand-in engine that writes them
+# down; all but the input file, the last, and the output, which goes to a file of each pipeline's own.
 engine_arguments() {
   local folder="$work/spy"
   mkdir -p "$folder"
@@ -48,10 +41,18 @@ engine_arguments() {
   printf '#!/bin/sh\nprintf "%%s\\n" "$@" > "%s/arguments"\nexec "%s" "$@"\n' "$work" "$bin/RevodurEvozivi.exe" \
     > "$folder/RevodurEvozivi.exe"
   chmod +x "$folder/RevodurEvozivi.exe"
-  "$folder/morvide-trace" -q -o "$work/spy.svg" "$1"
-  # All but the input file, the last argument, and the output, which goes to a file of each pipeline's own.
+  "$folder/morvide-trace" -q -f "$2" -d "$work/spy-out" "$1"
   head -n -1 "$work/arguments" | sed '/^-o$/,+1d'
 }
+
+# morvide-trace beside a stand-in engine that only answers with an empty drawing: its own peak memory, apart from
+# the engine's.
+stub="$work/stub"
+mkdir -p "$stub"
+cp "$bin/morvide-trace" "$stub/"
+printf '#!/bin/sh\necho "<svg xmlns=\\"http://www.w3.org/2000/svg\\" width=\\"1\\" height=\\"1\\"></svg>"\n' \
+  > "$stub/RevodurEvozivi.exe"
+chmod +x "$stub/RevodurEvozivi.exe"
 
 # One run of a shell command: "wall CPU peak-kB", the children's CPU and memory counted.
 measure() {
@@ -77,30 +78,37 @@ ratios=()
 engine=$(printf %q "$bin/RevodurEvozivi.exe")
 for size in 35 100; do
   scan="$data/lineart-${size}mp.png"
-  mapfile -t arguments < <(engine_arguments "$scan")
-  args=$(printf '%q ' "${arguments[@]}")
   q=$(printf %q "$scan")
+  svg_args=$(engine_arguments "$scan" svg | while read -r a; do printf '%q ' "$a"; done)
+  pdf_args=$(engine_arguments "$scan" pdf | while read -r a; do printf '%q ' "$a"; done)
   commands[morvide]="$(printf %q "$bin/morvide-trace") -q -o $work/morvide.svg $q"
+  commands[vips]="$vips copy $q $work/vips.ppm && $engine $svg_args -o $work/vips.svg $work/vips.ppm"
+  commands[magick]="$convert $q $work/magick.ppm && $engine $svg_args -o $work/magick.svg $work/magick.ppm"
+  commands[own]="$(printf %q "$stub/morvide-trace") -q -o $work/own.svg $q"
   commands[morvide_pdf]="$(printf %q "$bin/morvide-trace") -q -f pdf -o $work/morvide.pdf $q"
-  commands[vips]="$vips copy $q $work/vips.ppm && $engine $args -o $work/vips.svg $work/vips.ppm"
-  commands[magick]="$convert $q $work/magick.ppm && $engine $args -o $work/magick.svg $work/magick.ppm"
+  commands[vips_pdf]="$vips copy $q $work/vips.ppm && $engine $pdf_args -o $work/vips.pdf $work/vips.ppm"
   bytes24=$(($(vipsheader -f width "$scan") * $(vipsheader -f height "$scan") * 3))
-  compare morvide vips magick
+  compare morvide vips magick own
   for side in vips magick; do
     cmp -s "$work/morvide.svg" "$work/$side.svg" || { echo "$side's SVG differs from morvide-trace's" >&2; exit 1; }
   done
-  printf '%d MP scan, medians of %d interleaved runs (wall, CPU with children, peak memory):\n' "$size" "$repeats"
-  for side in morvide vips magick; do
+  printf '%d MP scan, medians of %d interleaved runs (wall, CPU with children, peak memory of the process tree):\n' \
+    "$size" "$repeats"
+  for side in morvide vips magick own; do
     printf '  %-8s %6.2f s  %6.2f s CPU  %5.0f MB = %.2f x the 24-bit size\n' "$side" "$(column_median "$side" 1)" \
       "$(column_median "$side" 2)" "$(echo "$(column_median "$side" 3) / 1024" | bc -l)" \
       "$(echo "$(column_median "$side" 3) * 1024 / $bytes24" | bc -l)"
   done
-  ratios+=("$(printf '%d MP: morvide-trace / (vips + engine) %.2f wall, %.2f CPU; / (convert + engine) %.2f wall (aim: at most 1.0); peak %.2f x the 24-bit size (aim: at most 1.5)' \
-    "$size" "$(ratio morvide vips 1)" "$(ratio morvide vips 2)" "$(ratio morvide magick 1)" \
-    "$(echo "$(column_median morvide 3) * 1024 / $bytes24" | bc -l)")")
+  ratios+=("$(printf '%d MP: morvide-trace / (vips + engine) %.2f wall, %.2f CPU; / (convert + engine) %.2f wall (aim: at most 1.0)' \
+    "$size" "$(ratio morvide vips 1)" "$(ratio morvide vips 2)" "$(ratio morvide magick 1)")")
+  ratios+=("$(printf '%d MP: peak memory, morvide-trace with the engine %.2f x the 24-bit size (the engine alone: %.2f x), morvide-trace itself %.2f x (aim: at most 1.5)' \
+    "$size" "$(echo "$(column_median morvide 3) * 1024 / $bytes24" | bc -l)" \
+    "$(echo "$(column_median vips 3) * 1024 / $bytes24" | bc -l)" "$(echo "$(column_median own 3) * 1024 / $bytes24" | bc -l)")")
   if [ "$size" = 35 ]; then
-    compare morvide morvide_pdf
-    ratios+=("$(printf -- '-f pdf / -f svg, 35 MP: %.2f (aim: at most 1.05)' "$(ratio morvide_pdf morvide 1)")")
+    compare morvide_pdf vips_pdf
+    cmp -s "$work/morvide.pdf" "$work/vips.pdf" || { echo "the pipeline's PDF differs from morvide-trace's" >&2; exit 1; }
+    ratios+=("$(printf -- '35 MP: -f pdf / -f svg %.2f (aim: at most 1.05), of which the engine'"'"'s own PDF backend against its SVG one %.2f; -f pdf / (vips + engine -b pdf) %.2f' \
+      "$(ratio morvide_pdf morvide 1)" "$(ratio vips_pdf vips 1)" "$(ratio morvide_pdf vips_pdf 1)")")
   fi
 done
 
