@@ -453,7 +453,7 @@ void TestImageBox::thinLinesStayWholeAtTheFitZoom()
     box->SetPicture(scan);
     box->FitToWindow();
     QVERIFY(box->zoom() < 3);
-    QTRY_VERIFY(box->hasPyramid());
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasPyramid(), 60000); // the sanitizers make it several times slower
     const QImage shot = render(*box);
     const double scale = box->zoom() / 100.0;
     const QPointF origin((box->width() - TBox::BarThickness - std::lround(size.width() * scale)) / 2,

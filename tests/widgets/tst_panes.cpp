@@ -116,7 +116,7 @@ private slots:
         const QImage expected = renderedByRsvgConvert(svg, leftTop, shown, 8);
         QCOMPARE(expected.size(), shown);
         const QImage enlargedPreview = after->grab().toImage().copy(QRect(origin, shown));
-        QTRY_VERIFY_WITH_TIMEOUT(shareApart(after->grab().toImage().copy(QRect(origin, shown)), expected) < 0.0005, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(shareApart(after->grab().toImage().copy(QRect(origin, shown)), expected) < 0.0005, 30000);
         // The region holds an edge, along which the preview's pixels, enlarged, show steps.
         QVERIFY2(shareApart(enlargedPreview, expected) > 0.004, qPrintable(QString::number(shareApart(enlargedPreview, expected))));
     }
