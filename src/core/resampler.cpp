@@ -143,20 +143,26 @@ template <typename Out> inline Out store(std::int32_t sum)
         return toPartial(sum);
 }
 
-// Filters one row of pixels of Channels values along x: source pixels (uchar) into partials, or partials into
-// channels.
+// Filters one row of pixels of Channels values (1 or 3) along x: source pixels (uchar) into partials, or partials
+// into channels. The three sums are kept apart, which the compiler keeps in registers.
 template <int Channels, typename In, typename Out> void filterRow(const AxisFilter &filter, const In *in, Out *out)
 {
     for (const AxisFilter::Pixel &pixel : filter.pixels) {
         const Weight *weight = filter.weights.data() + pixel.weightIndex;
         const In *source = in + pixel.first * Channels;
-        std::int32_t sums[Channels] = {};
+        std::int32_t r = 0, g = 0, b = 0;
         for (int t = 0; t < pixel.count; ++t, source += Channels) {
-            for (int c = 0; c < Channels; ++c)
-                sums[c] += weight[t] * source[c];
+            r += weight[t] * source[0];
+            if constexpr (Channels == 3) {
+                g += weight[t] * source[1];
+                b += weight[t] * source[2];
+            }
         }
-        for (int c = 0; c < Channels; ++c)
-            out[c] = store<Out>(sums[c]);
+        out[0] = store<Out>(r);
+        if constexpr (Channels == 3) {
+            out[1] = store<Out>(g);
+            out[2] = store<Out>(b);
+        }
         out += Channels;
     }
 }
