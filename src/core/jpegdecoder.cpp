@@ -15,7 +15,7 @@ namespace Morvide {
 
 namespace {
 
-constexpr int BandRows = 64;
+constexpr int BandRows = OpeningWatch::BandRows;
 constexpr qint64 BufferBytes = 16 * 1024;
 
 // libjpeg's error manager, its source manager reading the device, and where an error jumps back to.
@@ -124,12 +124,7 @@ public:
 
     Decompression &d() { return m_d; }
 
-    [[noreturn]] void fail(const OpeningWatch &watch) const
-    {
-        if (watch.cancel && *watch.cancel)
-            throw Cancelled();
-        throw Error(QStringLiteral("unable to read image data: %1").arg(QString::fromUtf8(m_d.message)));
-    }
+    [[noreturn]] void fail(const OpeningWatch &watch) const { watch.failDecoding(m_d.message); }
 
 private:
     Decompression m_d;
@@ -171,8 +166,7 @@ std::optional<SourcePicture> decodeJpeg(QIODevice &device, qint64 maxPixels, con
     }
     std::vector<JSAMPROW> rows(BandRows);
     for (int top = 0; top < size.height(); top += BandRows) {
-        if (watch.cancel && *watch.cancel)
-            throw Cancelled();
+        watch.throwIfCancelled();
         const int count = std::min(BandRows, size.height() - top);
         for (int i = 0; i < count; ++i)
             rows[size_t(i)] = picture.scanLine(top + i);

@@ -14,7 +14,7 @@ namespace {
 
 constexpr int SignatureBytes = 8;
 // Rows decoded between two looks at the cancel flag, and composited at a time when the picture is transparent.
-constexpr int BandRows = 64;
+constexpr int BandRows = OpeningWatch::BandRows;
 
 struct Reading
 {
@@ -95,12 +95,7 @@ public:
     png_structp png() const { return m_png; }
     png_infop info() const { return m_info; }
 
-    [[noreturn]] void fail(const OpeningWatch &watch) const
-    {
-        if (watch.cancel && *watch.cancel)
-            throw Cancelled();
-        throw Error(QStringLiteral("unable to read image data: %1").arg(QString::fromUtf8(m_reading.message)));
-    }
+    [[noreturn]] void fail(const OpeningWatch &watch) const { watch.failDecoding(m_reading.message); }
 
     // Reads rows [top, top + count) into the rows of target, or of the band, which then holds them.
     void read(QImage &target, int top, int count, const OpeningWatch &watch)
@@ -118,12 +113,6 @@ private:
     png_infop m_info = nullptr;
     std::vector<png_bytep> m_rows;
 };
-
-void throwIfCancelled(const OpeningWatch &watch)
-{
-    if (watch.cancel && *watch.cancel)
-        throw Cancelled();
-}
 
 } // namespace
 
@@ -162,7 +151,7 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
             opaque.setDotsPerMeterY(int(dotsY));
         }
         for (int top = 0; top < size.height(); top += BandRows) {
-            throwIfCancelled(watch);
+            watch.throwIfCancelled();
             decoder.read(opaque, top, std::min(BandRows, size.height() - top), watch);
         }
         return SourcePicture { std::move(opaque), {} };
@@ -177,7 +166,7 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
     if (overWhite.isNull() || band.isNull())
         throw Error(QStringLiteral("too large to hold in memory"));
     for (int top = 0; top < size.height(); top += BandRows) {
-        throwIfCancelled(watch);
+        watch.throwIfCancelled();
         const int count = std::min(BandRows, size.height() - top);
         decoder.read(band, 0, count, watch);
         overWhite.addRows(QImage(band.constBits(), size.width(), count, band.bytesPerLine(), band.format()), top);

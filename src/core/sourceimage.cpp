@@ -22,14 +22,7 @@ constexpr int AllocationLimitMegabytes = 2048;
 constexpr qint64 MaxPixels = qint64(AllocationLimitMegabytes) * 1024 * 1024 / 4;
 // Decoding takes about three quarters of an opening, the conversion to the picture's two forms the rest.
 constexpr double DecodingShare = 0.75;
-// Rows converted at a time: few enough that a cancel is answered at once, enough that a band costs nothing extra.
-constexpr int BandRows = 64;
-
-void throwIfCancelled(const OpeningWatch &watch)
-{
-    if (watch.cancel && *watch.cancel)
-        throw Cancelled();
-}
+constexpr int BandRows = OpeningWatch::BandRows;
 
 // Rows [top, top + count) of picture, sharing its pixels.
 QImage rowsOf(const QImage &picture, int top, int count)
@@ -50,7 +43,7 @@ void copyRows(const QImage &rows, QImage &target, int top)
 void inBands(int height, const OpeningWatch &watch, const std::function<void(int, int)> &convert)
 {
     for (int top = 0; top < height; top += BandRows) {
-        throwIfCancelled(watch);
+        watch.throwIfCancelled();
         const int count = std::min(BandRows, height - top);
         convert(top, count);
         if (watch.shareDone)
@@ -69,6 +62,18 @@ QStringList pictureSuffixes()
             suffixes << suffix;
     }
     return suffixes;
+}
+
+void OpeningWatch::throwIfCancelled() const
+{
+    if (cancel && *cancel)
+        throw Cancelled();
+}
+
+void OpeningWatch::failDecoding(const char *message) const
+{
+    throwIfCancelled();
+    throw Error(QStringLiteral("unable to read image data: %1").arg(QString::fromUtf8(message)));
 }
 
 Error pictureTooLarge(QSize size)
@@ -140,7 +145,7 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
     if (size.isValid() && qint64(size.width()) * size.height() > MaxPixels)
         throw pictureTooLarge(size);
     const QImage image = reader.read();
-    throwIfCancelled(watch);
+    watch.throwIfCancelled();
     if (image.isNull()) {
         const QString reason = reader.error() == QImageReader::UnsupportedFormatError
             ? QStringLiteral("not an image that can be read")

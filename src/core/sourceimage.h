@@ -34,8 +34,17 @@ struct SourcePicture
 // shareDone hears how far it has come, from 0 to 1. Both may be left out.
 struct OpeningWatch
 {
+    // Rows decoded or converted at a time: few enough that a cancel is answered at once, enough that a band costs
+    // nothing extra.
+    static constexpr int BandRows = 64;
+
     const std::atomic<bool> *cancel = nullptr;
     std::function<void(double share)> shareDone;
+
+    void throwIfCancelled() const;
+    // A decoder's failure: Cancelled when the opening was cancelled (the decoder saw the reads fail), otherwise an
+    // Error giving the decoder's message.
+    [[noreturn]] void failDecoding(const char *message) const;
 };
 
 class Error;
