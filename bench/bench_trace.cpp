@@ -1,7 +1,8 @@
 // The whole trace of the window's core (resample, engine input, engine, SVG read, preview) against its yardstick:
 // the engine alone on the same 1-bit input, written beforehand, plus the same in-process librsvg render of its
 // SVG. On a 600 dpi A4 line-art scan, at Smoothing 0 and 50; the sides alternate in rounds and the ratio is of
-// medians. Decoding the scan from its PNG is timed apart.
+// medians, of the wall time and of the CPU time of this process and its children (the engine). Decoding the scan
+// from its PNG is timed apart.
 #include "engineargs.h"
 #include "engineinput.h"
 #include "lineartscan.h"
@@ -22,10 +23,11 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
+#include <sys/resource.h>
 
 namespace {
 
-constexpr int Rounds = 5;
+constexpr int Rounds = 7;
 constexpr int Smoothings[] = { 0, 50 };
 
 const QImage &scan()
@@ -39,6 +41,35 @@ QString engine()
     return Morvide::enginePathIn(QCoreApplication::applicationDirPath());
 }
 
+// CPU seconds of every thread of this process and of its ended children.
+double cpuSeconds()
+{
+    double seconds = 0;
+    for (const int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
+        rusage usage {};
+        getrusage(who, &usage);
+        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    }
+    return seconds;
+}
+
+// Counts the CPU seconds of the benchmark's iterations, the engine's included.
+class CpuCount
+{
+public:
+    explicit CpuCount(benchmark::State &state)
+        : m_state(state)
+    { }
+    ~CpuCount() { m_state.counters["cpu_s"] = (cpuSeconds() - m_start) / double(m_state.iterations()); }
+    CpuCount(const CpuCount &) = delete;
+    CpuCount &operator=(const CpuCount &) = delete;
+
+private:
+    benchmark::State &m_state;
+    double m_start = cpuSeconds();
+};
+
 Morvide::TraceSettings settings(int smoothing)
 {
     Morvide::TraceSettings settings;
@@ -48,6 +79,7 @@ Morvide::TraceSettings settings(int smoothing)
 
 void wholeTrace(benchmark::State &state, int smoothing)
 {
+    const CpuCount count(state);
     for (auto _ : state) {
         const Morvide::TraceResult result = Morvide::trace(engine(), scan(), settings(smoothing));
         benchmark::DoNotOptimize(Morvide::renderSvgPreview(result.svgData));
@@ -63,6 +95,7 @@ void engineAndRender(benchmark::State &state, int smoothing)
     Morvide::TemporaryFile svg(QStringLiteral("svg"));
     svg.close();
     const QStringList arguments = Morvide::fillEngineArguments(plan.engineArgs, svg.path(), bitmap.path(), "svg");
+    const CpuCount count(state);
     for (auto _ : state) {
         QProcess process;
         process.start(engine(), arguments);
@@ -111,12 +144,13 @@ int main(int argc, char *argv[])
     benchmark::RunSpecifiedBenchmarks(&reporter);
     std::printf("decoding the scan's PNG, apart: %.0f ms\n", reporter.time("decodePng"));
     for (const int smoothing : Smoothings) {
-        const double ours = reporter.median("wholeTrace/smoothing:" + std::to_string(smoothing) + "/");
-        const double alone = reporter.median("engineAndRender/smoothing:" + std::to_string(smoothing) + "/");
-        if (ours > 0 && alone > 0)
-            std::printf("Smoothing %d: whole trace / (engine on the same 1-bit input + the same render): %.2f (aim: at "
-                        "most 1.05)\n",
-                smoothing, ours / alone);
+        const std::string ours = "wholeTrace/smoothing:" + std::to_string(smoothing) + "/";
+        const std::string alone = "engineAndRender/smoothing:" + std::to_string(smoothing) + "/";
+        if (reporter.median(alone) > 0 && reporter.median(alone, "cpu_s") > 0)
+            std::printf("Smoothing %d: whole trace / (engine on the same 1-bit input + the same render): %.2f wall, "
+                        "%.2f CPU with the engine's (aim: at most 1.05)\n",
+                smoothing, reporter.median(ours) / reporter.median(alone),
+                reporter.median(ours, "cpu_s") / reporter.median(alone, "cpu_s"));
     }
     benchmark::Shutdown();
     return 0;

@@ -7,14 +7,17 @@
 #include <string>
 #include <vector>
 
-// Keeps each benchmark's mean real time, for the ratios a benchmark program prints at its end.
+// Keeps each benchmark's mean real time and its counters, for the ratios a benchmark program prints at its end.
 class RatioReporter : public benchmark::ConsoleReporter
 {
 public:
     void ReportRuns(const std::vector<Run> &runs) override
     {
-        for (const Run &run : runs)
+        for (const Run &run : runs) {
             times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            for (const auto &[counter, value] : run.counters)
+                counters[counter][run.benchmark_name()] = value;
+        }
         ConsoleReporter::ReportRuns(runs);
     }
 
@@ -27,18 +30,29 @@ public:
 
     // The median real time of the benchmarks whose names start so: one side of a comparison registered as several
     // rounds that alternate with the other side's.
-    double median(const std::string &prefix) const
+    double median(const std::string &prefix) const { return medianOf(times, prefix); }
+
+    // The median of a counter over the benchmarks whose names start so.
+    double median(const std::string &prefix, const std::string &counter) const
+    {
+        const auto found = counters.find(counter);
+        return found == counters.end() ? 0 : medianOf(found->second, prefix);
+    }
+
+    std::map<std::string, double> times;
+    std::map<std::string, std::map<std::string, double>> counters;
+
+private:
+    static double medianOf(const std::map<std::string, double> &values, const std::string &prefix)
     {
         std::vector<double> found;
-        for (const auto &[name, time] : times) {
+        for (const auto &[name, value] : values) {
             if (name.starts_with(prefix))
-                found.push_back(time);
+                found.push_back(value);
         }
         if (found.empty())
             return 0;
         std::sort(found.begin(), found.end());
         return found.size() % 2 ? found[found.size() / 2] : (found[found.size() / 2 - 1] + found[found.size() / 2]) / 2;
     }
-
-    std::map<std::string, double> times;
 };

@@ -1,11 +1,13 @@
 #include "bmpwriter.h"
 
 #include "error.h"
+#include "workerthreads.h"
 
 #include <QIODevice>
 
 #include <algorithm>
 #include <array>
+#include <thread>
 #include <vector>
 
 namespace Morvide {
@@ -18,6 +20,9 @@ constexpr int PaletteSize = 2 * 4;
 constexpr int HeadersSize = FileHeaderSize + InfoHeaderSize + PaletteSize;
 // Rows are written in chunks of about this many bytes, some four million pixels: Stop is looked at between two.
 constexpr qsizetype ChunkBytes = 1 << 19;
+// A chunk's rows are packed on the cores in runs of this many rows; fewer pixels than this stay on one thread.
+constexpr int RowsPerRun = 32;
+constexpr qint64 PixelsPerThread = 1 << 18;
 
 using Headers = std::array<char, HeadersSize>;
 
@@ -78,6 +83,24 @@ bool hasInk(const uchar *bits, int width)
     return false;
 }
 
+int packingThreads(QSize size, int rowsPerChunk)
+{
+    const qint64 pixels = qint64(size.width()) * std::min(rowsPerChunk, size.height());
+    return int(std::clamp<qint64>(pixels / PixelsPerThread, 1, std::max(1u, std::thread::hardware_concurrency())));
+}
+
+// Packs rows [first, first + count) of the picture, bottom row first as the file stores them, into chunk.
+void packChunk(QSize size, const RowPacker &packRow, int first, int count, quint32 rowBytes, uchar *chunk, int threads)
+{
+    std::atomic<int> next = 0;
+    runOnThreads(threads, [&] {
+        for (int begin; (begin = next.fetch_add(RowsPerRun)) < count;) {
+            for (int i = begin; i < std::min(count, begin + RowsPerRun); ++i)
+                packRow(size.height() - 1 - first - i, chunk + size_t(i) * rowBytes);
+        }
+    });
+}
+
 } // namespace
 
 bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, const std::atomic<bool> *cancel)
@@ -88,13 +111,13 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
         return false;
 
     const int rowsPerChunk = int(std::max<qsizetype>(1, ChunkBytes / rowBytes));
+    const int threads = packingThreads(size, rowsPerChunk);
     std::vector<uchar> chunk(size_t(rowsPerChunk) * rowBytes, 0);
     for (int done = 0; done < size.height();) {
         if (cancel && cancel->load())
             throw Cancelled();
         const int rows = std::min(rowsPerChunk, size.height() - done);
-        for (int i = 0; i < rows; ++i)
-            packRow(size.height() - 1 - done - i, chunk.data() + size_t(i) * rowBytes);
+        packChunk(size, packRow, done, rows, rowBytes, chunk.data(), threads);
         const qint64 bytes = qint64(rows) * rowBytes;
         if (device.write(reinterpret_cast<const char *>(chunk.data()), bytes) != bytes)
             return false;
@@ -110,12 +133,13 @@ bool writeInkBmp(const QImage &picture, const InkRule &rule, QIODevice &device, 
     const bool grey = picture.format() == QImage::Format_Grayscale8;
     const QImage pixels = grey ? picture : picture.convertToFormat(QImage::Format_RGB888);
     const auto pack = grey ? packRow<1> : packRow<3>;
-    bool ink = false;
+    std::atomic<bool> ink = false;
     const bool written = writeOneBitBmp(
         pixels.size(),
         [&](int y, uchar *bits) {
             pack(pixels.constScanLine(y), pixels.width(), rule, bits);
-            ink = ink || hasInk(bits, pixels.width());
+            if (!ink.load(std::memory_order_relaxed) && hasInk(bits, pixels.width()))
+                ink.store(true, std::memory_order_relaxed);
         },
         device, cancel);
     if (anyInk)

@@ -12,7 +12,7 @@ class QIODevice;
 namespace Morvide {
 
 // Fills the bits of row y (counted from the top) of a 1-bit picture, most significant bit first: 0 for ink,
-// 1 for paper.
+// 1 for paper. Called from several threads at once, for different rows.
 using RowPacker = std::function<void(int y, uchar *bits)>;
 
 // Writes an uncompressed BMP of one bit per pixel, black for ink and white for paper, of size, its rows given by
