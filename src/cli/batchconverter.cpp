@@ -7,6 +7,7 @@
 #include "sourceimage.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 
 #include <chrono>
@@ -17,13 +18,28 @@
 
 namespace Morvide {
 
-BatchConverter::BatchConverter(
-    QString enginePath, BatchOptions options, ProgressBar &progress, const std::atomic<bool> &cancel)
+BatchConverter::BatchConverter(QString enginePath, BatchOptions options, BatchReport &report, ProgressBar &progress,
+    const std::atomic<bool> &cancel)
     : m_enginePath(std::move(enginePath))
     , m_options(std::move(options))
+    , m_share(share(m_options))
+    , m_report(report)
     , m_progress(progress)
     , m_cancel(cancel)
-{ }
+{
+    for (const QString &input : m_options.inputs)
+        m_targets << m_options.targetFor(input);
+}
+
+QList<qsizetype> BatchConverter::share(const BatchOptions &options)
+{
+    QList<qsizetype> positions;
+    for (qsizetype i = 0; i < options.inputs.size(); ++i) {
+        if (options.shard.holds(i))
+            positions << i;
+    }
+    return positions;
+}
 
 void BatchConverter::reportFailure(const QString &input, const QString &reason)
 {
@@ -31,18 +47,35 @@ void BatchConverter::reportFailure(const QString &input, const QString &reason)
     m_progress.message(QStringLiteral("morvide-trace: %1: %2").arg(input, reason));
 }
 
-QString BatchConverter::conflict(qsizetype index, const QStringList &targets) const
+void BatchConverter::report(qsizetype index, BatchReport::Status status, const QString &error, double seconds)
 {
-    const QString &target = targets[index];
+    if (!m_report.add(m_options.inputs[index], m_targets[index], status, error, seconds)
+        && !m_reportFailed.test_and_set())
+        m_progress.message(QStringLiteral("morvide-trace: cannot write the report: %1").arg(m_report.errorString()));
+}
+
+// Checked against the whole list, not only this run's share: a file fails alike however the list is shared out.
+QString BatchConverter::conflict(qsizetype index) const
+{
+    const QString &target = m_targets[index];
     for (const QString &input : m_options.inputs) {
         if (sameFile(input, target))
             return QStringLiteral("the result \"%1\" would replace a source image").arg(target);
     }
     for (qsizetype earlier = 0; earlier < index; ++earlier) {
-        if (sameFile(targets[earlier], target))
+        if (sameFile(m_targets[earlier], target))
             return QStringLiteral("the result \"%1\" is also the result of %2").arg(target, m_options.inputs[earlier]);
     }
     return {};
+}
+
+// A result is written whole under its name only once the conversion has ended, so one that is there and newer
+// than its picture is done.
+bool BatchConverter::upToDate(qsizetype index) const
+{
+    const QFileInfo result(m_targets[index]);
+    const QFileInfo picture(m_options.inputs[index]);
+    return result.isFile() && picture.exists() && result.lastModified() > picture.lastModified();
 }
 
 // One engine run per file: in black and white straight to the target's format, with the arguments Save as
@@ -57,7 +90,7 @@ void BatchConverter::convert(const QString &input, const QString &target)
             &anyInk);
     } else {
         // The engines at once are shared among the images at once: a single image traces its colours with all.
-        const auto imagesAtOnce = std::min<qsizetype>(m_options.jobs, m_options.inputs.size());
+        const auto imagesAtOnce = std::min<qsizetype>(m_options.jobs, m_share.size());
         const TraceResult result = trace(m_enginePath, opened, m_options.settings, &m_cancel,
             int(std::max<qsizetype>(1, m_options.jobs / imagesAtOnce)));
         anyInk = result.svgData.contains("<path");
@@ -70,39 +103,54 @@ void BatchConverter::convert(const QString &input, const QString &target)
                                .arg(input));
 }
 
-void BatchConverter::work(const QStringList &targets)
+void BatchConverter::work()
 {
-    for (qsizetype i; !m_cancel && (i = m_next++) < m_options.inputs.size();) {
+    for (qsizetype next; !m_cancel && (next = m_next++) < m_share.size();) {
+        const qsizetype i = m_share[next];
         const QString &input = m_options.inputs[i];
+        QElapsedTimer clock;
+        clock.start();
+        BatchReport::Status status = BatchReport::Status::Converted;
+        QString error;
         try {
-            const QString reason = conflict(i, targets);
-            if (!reason.isEmpty())
-                throw Error(reason);
-            convert(input, targets[i]);
+            error = conflict(i);
+            if (!error.isEmpty())
+                throw Error(error);
+            if (m_options.skipExisting && upToDate(i)) {
+                status = BatchReport::Status::Skipped;
+                ++m_skipped;
+            } else {
+                convert(input, m_targets[i]);
+            }
         } catch (const Cancelled &) {
-            return; // not a failure of the file: the batch was stopped
+            return; // not a failure of the file: the batch was stopped, and the file is not done
         } catch (const Error &e) {
-            reportFailure(input, e.message());
+            error = e.message();
         } catch (const std::bad_alloc &) {
-            reportFailure(input, QStringLiteral("not enough memory"));
+            error = QStringLiteral("not enough memory");
         }
+        if (!error.isEmpty()) {
+            status = BatchReport::Status::Failed;
+            reportFailure(input, error);
+        }
+        report(i, status, error, double(clock.nsecsElapsed()) / 1e9);
         m_progress.fileDone();
     }
 }
 
 // As many workers as asked for and can be started (a process limit may refuse some); with none, this thread
 // does the work.
-void BatchConverter::runWorkers(const QStringList &targets)
+void BatchConverter::runWorkers()
 {
     std::vector<std::thread> workers;
-    const int count = std::min<qsizetype>(m_options.jobs, m_options.inputs.size());
+    const int count = int(std::min<qsizetype>(m_options.jobs, m_share.size()));
     try {
         for (int i = 0; i < count; ++i)
-            workers.emplace_back([&] { work(targets); });
+            workers.emplace_back([&] { work(); });
     } catch (const std::system_error &) {
     }
     if (workers.empty())
-        work(targets);
+        work();
     for (std::thread &worker : workers)
         worker.join();
 }
@@ -112,11 +160,8 @@ int BatchConverter::run()
     if (!m_options.outputFolder.isEmpty() && !QDir().mkpath(m_options.outputFolder)) {
         m_progress.message(
             QStringLiteral("morvide-trace: cannot create the folder \"%1\"").arg(m_options.outputFolder));
-        return int(m_options.inputs.size());
+        return int(m_share.size());
     }
-    QStringList targets;
-    for (const QString &input : m_options.inputs)
-        targets << m_options.targetFor(input);
 
     std::mutex mutex;
     std::condition_variable allDone;
@@ -133,7 +178,7 @@ int BatchConverter::run()
     } catch (const std::system_error &) {
     }
 
-    runWorkers(targets);
+    runWorkers();
 
     {
         std::lock_guard lock(mutex);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "batchoptions.h"
+#include "batchreport.h"
 
 #include <QString>
 
@@ -10,31 +11,44 @@ namespace Morvide {
 
 class ProgressBar;
 
-// Converts every input of a batch as the window does (open, trace, save), several at once. A file that
-// fails is named with its reason and the others go on. Once cancel turns true the engines are ended, the
-// files in hand are left as they were, and no further file is started.
+// Converts every input of the batch's share as the window does (open, trace, save), several at once. A file
+// that fails is named with its reason and the others go on; each file that ends is told to the report. Once
+// cancel turns true the engines are ended, the files in hand are left as they were, and no further file is
+// started.
 class BatchConverter
 {
 public:
-    BatchConverter(QString enginePath, BatchOptions options, ProgressBar &progress, const std::atomic<bool> &cancel);
+    BatchConverter(QString enginePath, BatchOptions options, BatchReport &report, ProgressBar &progress,
+        const std::atomic<bool> &cancel);
+
+    // The positions in the options' inputs of the files this run converts.
+    static QList<qsizetype> share(const BatchOptions &options);
 
     // Returns how many inputs failed.
     int run();
+    int skipped() const { return m_skipped; }
 
 private:
     void reportFailure(const QString &input, const QString &reason);
+    void report(qsizetype index, BatchReport::Status status, const QString &error, double seconds);
     void convert(const QString &input, const QString &target);
     // The reason an input must not be converted, or nothing.
-    QString conflict(qsizetype index, const QStringList &targets) const;
-    void work(const QStringList &targets);
-    void runWorkers(const QStringList &targets);
+    QString conflict(qsizetype index) const;
+    bool upToDate(qsizetype index) const;
+    void work();
+    void runWorkers();
 
     QString m_enginePath;
     BatchOptions m_options;
+    QStringList m_targets;
+    QList<qsizetype> m_share;
+    BatchReport &m_report;
     ProgressBar &m_progress;
     const std::atomic<bool> &m_cancel;
     std::atomic<qsizetype> m_next = 0;
     std::atomic<int> m_failed = 0;
+    std::atomic<int> m_skipped = 0;
+    std::atomic_flag m_reportFailed;
 };
 
 } // namespace Morvide

@@ -5,10 +5,12 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace Morvide {
 
@@ -47,7 +49,43 @@ QString normalisedFormat(const QString &text)
 // Options that take a value; the value is either the next argument or follows "=".
 const QStringList ValueOptions
     = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "--colours", "--size", "-f", "--format", "-o", "-d",
-          "-j" };
+          "-j", "--files-from", "--shard", "--report" };
+
+// An input as the command line gives it: a path, or a file that lists paths.
+struct InputSource
+{
+    QString text;
+    bool isList = false;
+};
+
+// The paths a list file holds, one a line or NUL-separated; "-" reads standard input. Empty entries are passed
+// over. The names are bytes in the system's encoding, as find prints them.
+QStringList listedFiles(const QString &list, bool nulSeparated)
+{
+    QFile file;
+    const bool opened = list == u"-" ? file.open(stdin, QIODevice::ReadOnly)
+                                     : (file.setFileName(list), file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = opened ? file.readAll() : QByteArray();
+    if (!opened || file.error() != QFileDevice::NoError)
+        throw UsageError(QStringLiteral("cannot read the list \"%1\": %2").arg(list, file.errorString()));
+    QStringList files;
+    for (const QByteArray &name : bytes.split(nulSeparated ? '\0' : '\n')) {
+        if (!name.isEmpty())
+            files << QFile::decodeName(name);
+    }
+    return files;
+}
+
+Shard shardOf(const QString &text)
+{
+    const QStringList parts = text.split(u'/');
+    bool indexOk = false;
+    bool countOk = false;
+    const Shard shard { parts.size() == 2 ? parts[0].toInt(&indexOk) : 0, parts.size() == 2 ? parts[1].toInt(&countOk) : 0 };
+    if (!indexOk || !countOk || shard.count < 1 || shard.index < 1 || shard.index > shard.count)
+        throw UsageError(QStringLiteral("--shard takes K/N, the K-th of N shares with K from 1 to N, not \"%1\"").arg(text));
+    return shard;
+}
 
 // A folder stands for the pictures in it, in name order, and with -r for those of its subfolders too.
 QStringList picturesIn(const QString &folder, bool recursive)
@@ -64,14 +102,17 @@ QStringList picturesIn(const QString &folder, bool recursive)
     return pictures;
 }
 
-QStringList expandFolders(const QStringList &inputs, bool recursive)
+// Lists read and folders replaced by the pictures they hold, in the order given.
+QStringList expandInputs(const QList<InputSource> &sources, bool nulSeparated, bool recursive)
 {
     QStringList expanded;
-    for (const QString &input : inputs) {
-        if (QFileInfo(input).isDir())
-            expanded << picturesIn(input, recursive);
-        else
-            expanded << input;
+    for (const InputSource &source : sources) {
+        for (const QString &input : source.isList ? listedFiles(source.text, nulSeparated) : QStringList { source.text }) {
+            if (QFileInfo(input).isDir())
+                expanded << picturesIn(input, recursive);
+            else
+                expanded << input;
+        }
     }
     return expanded;
 }
@@ -101,11 +142,14 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
     options.jobs = std::max(1, QThread::idealThreadCount());
     bool formatGiven = false;
     bool recursive = false;
+    bool nulSeparated = false;
+    bool shardGiven = false;
     bool optionsEnded = false;
+    QList<InputSource> sources;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString argument = arguments[i];
         if (optionsEnded || argument == u"-" || !argument.startsWith(u'-')) {
-            options.inputs << argument;
+            sources.append({ argument });
             continue;
         }
         if (argument == u"--") {
@@ -126,6 +170,14 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         }
         if (argument == u"--shape-from-transparency") {
             options.settings.shapeFromTransparency = true;
+            continue;
+        }
+        if (argument == u"-0" || argument == u"--null") {
+            nulSeparated = true;
+            continue;
+        }
+        if (argument == u"--skip-existing") {
+            options.skipExisting = true;
             continue;
         }
         if (argument == u"-h" || argument == u"--help" || argument == u"--version") {
@@ -173,13 +225,26 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             options.outputFile = value;
         else if (argument == u"-d")
             options.outputFolder = value;
+        else if (argument == u"--files-from")
+            sources.append({ value, true });
+        else if (argument == u"--shard") {
+            options.shard = shardOf(value);
+            shardGiven = true;
+        } else if (argument == u"--report")
+            options.reportFile = value;
     }
 
     const bool folderGiven = std::any_of(
-        options.inputs.cbegin(), options.inputs.cend(), [](const QString &input) { return QFileInfo(input).isDir(); });
-    options.inputs = expandFolders(options.inputs, recursive);
-    if (options.inputs.isEmpty())
+        sources.cbegin(), sources.cend(), [](const InputSource &source) { return QFileInfo(source.text).isDir(); });
+    const bool listGiven
+        = std::any_of(sources.cbegin(), sources.cend(), [](const InputSource &source) { return source.isList; });
+    options.inputs = expandInputs(sources, nulSeparated, recursive);
+    // An empty list is a batch with nothing to do, as find may give; no list and no picture is a mistake.
+    if (options.inputs.isEmpty() && !listGiven)
         throw UsageError(folderGiven ? QStringLiteral("no picture in the folders given") : QStringLiteral("no image given"));
+    // The same share on every machine, whatever order each one's list came in.
+    if (shardGiven)
+        options.inputs.sort();
     if (!options.outputFile.isEmpty() && !options.outputFolder.isEmpty())
         throw UsageError(QStringLiteral("-o and -d cannot be used together"));
     if (!options.outputFile.isEmpty()) {
@@ -222,12 +287,19 @@ QString batchHelpText()
         "  -j N              run N engines at once: N images, or the colour layers of fewer (default: the\n"
         "                    number of cores)\n"
         "  -r, --recursive   a FOLDER stands for its pictures and those of its subfolders (else its own only)\n"
+        "  --files-from LIST convert the pictures LIST names too, one a line (\"-\" reads standard input)\n"
+        "  -0, --null        the names in LIST are separated by NUL characters, as find -print0 gives them\n"
+        "  --shard K/N       convert the K-th of N shares of the pictures (by their place in the sorted list), so\n"
+        "                    that N runs given the same pictures and K = 1 to N convert each exactly once\n"
+        "  --skip-existing   leave a picture whose result exists and is newer than it (reported as skipped)\n"
+        "  --report FILE     write a line of JSON per picture as it ends (\"-\" for standard output): input,\n"
+        "                    output, status (ok, failed or skipped), error and seconds\n"
         "  -q, --quiet       print nothing but errors\n"
         "  -h, --help        show this text\n"
         "  --version         show the version\n"
         "\n"
         "Each result is named after its image with the format's extension. Existing results are replaced;\n"
-        "source images never are. Exit status: 0 when every image was converted, 1 when some failed,\n"
+        "source images never are. Exit status: 0 when every image was converted or skipped, 1 when some failed,\n"
         "2 for a command line that cannot be run. Interrupted (Ctrl+C, SIGTERM, SIGHUP), it ends its engines,\n"
         "removes its unfinished files and ends by that signal, as shells report it (130, 143, 129).\n")
         .replace(QStringLiteral("%%"), QStringLiteral("%"));

@@ -18,6 +18,16 @@ public:
     { }
 };
 
+// The K-th of N shares of a batch's list, as several machines given the same list divide it.
+struct Shard
+{
+    int index = 1; // K, from 1 to count
+    int count = 1; // N
+
+    // Whether the input at this position of the sorted list is this share's.
+    bool holds(qsizetype position) const { return position % count == index - 1; }
+};
+
 struct BatchOptions
 {
     TraceSettings settings;
@@ -28,7 +38,12 @@ struct BatchOptions
     bool quiet = false;
     bool showHelp = false;
     bool showVersion = false;
+    bool skipExisting = false; // an input whose result is newer than it is left alone
+    QString reportFile; // a line of JSON per file; "-" for standard output
+    // The whole list, sorted when a share is taken: the results of all of it are kept apart, this run converts
+    // the share's.
     QStringList inputs;
+    Shard shard;
 
     // Where the result of one input goes: -o, else in -d, else beside the source.
     QString targetFor(const QString &input) const;

@@ -1,7 +1,9 @@
 // morvide-trace: Morvide's conversion for scripts and batches, without a window.
 #include "batchconverter.h"
 #include "batchoptions.h"
+#include "batchreport.h"
 #include "engineargs.h"
+#include "error.h"
 #include "progressbar.h"
 #include "terminationsignals.h"
 
@@ -9,6 +11,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <optional>
 #include <unistd.h>
 
 using namespace Morvide;
@@ -42,15 +45,26 @@ int main(int argc, char *argv[])
         return 1;
     }
 
-    const int total = int(options.inputs.size());
+    std::optional<BatchReport> report;
+    try {
+        report.emplace(options.reportFile);
+    } catch (const Error &e) {
+        std::fprintf(stderr, "morvide-trace: %s\n", qPrintable(e.message()));
+        return 2;
+    }
+
+    const int total = int(BatchConverter::share(options).size());
     ProgressBar progress(total, !options.quiet && isatty(STDERR_FILENO));
     const bool quiet = options.quiet;
-    const int failed
-        = BatchConverter(enginePath, std::move(options), progress, TerminationSignals::requested()).run();
+    BatchConverter converter(enginePath, std::move(options), *report, progress, TerminationSignals::requested());
+    const int failed = converter.run();
     if (const int signal = TerminationSignals::received()) {
         std::fprintf(stderr, "morvide-trace: interrupted\n");
         TerminationSignals::endWith(signal);
     }
+    if (!quiet && converter.skipped() > 0)
+        std::fprintf(stderr, "morvide-trace: %d of %d images skipped, their results being newer than them\n",
+            converter.skipped(), total);
     if (!quiet && failed > 0)
         std::fprintf(stderr, "morvide-trace: %d of %d images could not be converted\n", failed, total);
     return failed > 0 ? 1 : 0;

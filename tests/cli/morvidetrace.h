@@ -25,8 +25,8 @@ protected:
         ASSERT_TRUE(temp.isValid());
     }
 
-    Outcome run(
-        const QStringList &arguments, QProcessEnvironment environment = QProcessEnvironment::systemEnvironment())
+    Outcome run(const QStringList &arguments,
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(), const QByteArray &input = {})
     {
         // Temporary files go to a folder of the test's own, so that none left behind goes unseen.
         environment.insert("TEMP", temp.path());
@@ -37,6 +37,7 @@ protected:
             process.start(program, arguments);
         else
             process.start(launcher.constFirst(), launcher.mid(1) + QStringList { program } + arguments);
+        process.write(input);
         process.closeWriteChannel();
         EXPECT_TRUE(process.waitForFinished(120000));
         return { process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),

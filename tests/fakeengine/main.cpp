@@ -3,7 +3,7 @@
 //   FAKE_ENGINE_RUNS    file that gets one line per run: its arguments, separated by blanks
 //   FAKE_ENGINE_STDERR  text written to standard error
 //   FAKE_ENGINE_OUTPUT  text written to the file named after "-o", or to standard output for "-o -"
-//   FAKE_ENGINE_SLEEP   seconds to wait before ending
+//   FAKE_ENGINE_SLEEP   seconds to wait before ending, fractions too
 //   FAKE_ENGINE_EXIT    exit status
 #include <chrono>
 #include <cstdlib>
@@ -45,6 +45,6 @@ int main(int argc, char *argv[])
         }
     }
     if (*env("FAKE_ENGINE_SLEEP"))
-        std::this_thread::sleep_for(std::chrono::seconds(std::atoi(env("FAKE_ENGINE_SLEEP"))));
+        std::this_thread::sleep_for(std::chrono::duration<double>(std::atof(env("FAKE_ENGINE_SLEEP"))));
     return std::atoi(env("FAKE_ENGINE_EXIT"));
 }

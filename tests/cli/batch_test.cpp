@@ -1,0 +1,252 @@
+#include "morvidetrace.h"
+
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPainter>
+#include <QThread>
+
+#include <algorithm>
+#include <csignal>
+
+namespace {
+
+// The report's lines, one JSON object each.
+QList<QJsonObject> reportLines(const QByteArray &report)
+{
+    QList<QJsonObject> lines;
+    for (const QByteArray &line : report.split('\n')) {
+        if (!line.isEmpty())
+            lines << QJsonDocument::fromJson(line).object();
+    }
+    return lines;
+}
+
+// The inputs the report gives this status, sorted.
+QStringList inputsWith(const QList<QJsonObject> &lines, const QString &status)
+{
+    QStringList inputs;
+    for (const QJsonObject &line : lines) {
+        if (line["status"].toString() == status)
+            inputs << line["input"].toString();
+    }
+    inputs.sort();
+    return inputs;
+}
+
+QByteArray joined(const QStringList &names, char separator)
+{
+    QByteArray bytes;
+    for (const QString &name : names)
+        bytes += QFile::encodeName(name) + separator;
+    return bytes;
+}
+
+class MorvideTraceBatch : public MorvideTrace
+{
+protected:
+    // Pictures that differ from each other, so that a result put in the wrong place shows.
+    QStringList drawPictures(int count)
+    {
+        QStringList names;
+        for (int i = 0; i < count; ++i) {
+            QImage picture(64, 48, QImage::Format_RGB888);
+            picture.fill(Qt::white);
+            QPainter painter(&picture);
+            painter.fillRect(4 + i % 30, 4 + i / 30 * 10, 20, 12 + i % 7, Qt::black);
+            painter.end();
+            const QString name = QString("scan %1.png").arg(i, 2, 10, QChar('0'));
+            EXPECT_TRUE(picture.save(path(name)));
+            names << name;
+        }
+        return names;
+    }
+
+    void writeFile(const QString &name, const QByteArray &bytes) const
+    {
+        QFile file(path(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    // Every file under folder with its bytes.
+    std::map<QString, QByteArray> contents(const QString &folder) const
+    {
+        std::map<QString, QByteArray> files;
+        for (const QString &name : filesIn(folder))
+            files[name] = read(QDir(folder).filePath(name));
+        return files;
+    }
+};
+
+TEST_F(MorvideTraceBatch, ShardsTogetherConvertEachPictureOnceAsOneRunDoes)
+{
+    const QStringList pictures = drawPictures(40);
+    writeFile("list.txt", joined(pictures, '\n'));
+    const Outcome whole = run({ "--files-from", "list.txt", "-d", "whole", "-q" });
+    ASSERT_EQ(whole.exitCode, 0) << whole.err.toStdString();
+
+    QList<QJsonObject> reported;
+    QList<int> shareSizes;
+    for (int k = 1; k <= 3; ++k) {
+        // Each machine's list in an order of its own: the shares come from the sorted list.
+        QStringList list = pictures;
+        std::rotate(list.begin(), list.begin() + 7 * k, list.end());
+        if (k == 2)
+            std::reverse(list.begin(), list.end());
+        writeFile("list.txt", joined(list, '\n'));
+        const QString report = QString("shard %1.jsonl").arg(k);
+        const Outcome shard
+            = run({ "--files-from", "list.txt", "--shard", QString("%1/3").arg(k), "-d", "shards", "--report", report });
+        ASSERT_EQ(shard.exitCode, 0) << shard.err.toStdString();
+        const QList<QJsonObject> lines = reportLines(read(path(report)));
+        shareSizes << int(lines.size());
+        reported << lines;
+    }
+
+    EXPECT_EQ(filesIn(path("whole")).size(), 40);
+    EXPECT_EQ(contents(path("shards")), contents(path("whole")));
+    QStringList sorted = pictures;
+    sorted.sort();
+    EXPECT_EQ(inputsWith(reported, "ok"), sorted) << "every picture converted exactly once";
+    EXPECT_EQ(shareSizes, QList<int>({ 14, 13, 13 }));
+    const auto first = std::find_if(reported.cbegin(), reported.cend(),
+        [](const QJsonObject &line) { return line["input"].toString() == "scan 00.png"; });
+    ASSERT_NE(first, reported.cend());
+    EXPECT_EQ((*first)["output"].toString(), "shards/scan 00.svg");
+    EXPECT_TRUE((*first)["error"].isNull());
+    EXPECT_GE((*first)["seconds"].toDouble(), 0);
+}
+
+struct ListCase
+{
+    const char *name;
+    char separator;
+    QStringList extraArguments;
+    QStringList listed;
+    QStringList onCommandLine;
+};
+
+void PrintTo(const ListCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceLists : public MorvideTraceBatch, public testing::WithParamInterface<ListCase>
+{
+};
+
+// Names go from the list to the program whole: no shell, no splitting at blanks, no expansion of $2.
+TEST_P(MorvideTraceLists, NamesOnStandardInputStayWhole)
+{
+    const ListCase &c = GetParam();
+    for (const QString &name : c.listed + c.onCommandLine)
+        copyFixture("rectangle.bmp", name);
+    const Outcome result = run(
+        c.extraArguments + QStringList { "--files-from", "-", "-d", "out" } + c.onCommandLine,
+        QProcessEnvironment::systemEnvironment(), joined(c.listed, c.separator));
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QStringList expected;
+    for (const QString &name : c.listed + c.onCommandLine)
+        expected << name.chopped(4) + ".svg";
+    expected.sort();
+    EXPECT_EQ(filesIn(path("out")), expected);
+    for (const QString &name : expected)
+        EXPECT_TRUE(read(QDir(path("out")).filePath(name)).contains("<path")) << name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Separators, MorvideTraceLists,
+    testing::Values(ListCase { "nulSeparated", '\0', { "-0" },
+                        { "two words.bmp", "it's \"quoted\".bmp", "$2 and $1.bmp", "line\nbreak.bmp", " lead.bmp",
+                            "-dash.bmp" },
+                        {} },
+        ListCase { "oneALineWithPathsGivenToo", '\n', {}, { "two words.bmp", "$2 `x`.bmp", "a;b|c.bmp" },
+            { "given.bmp" } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// The program and a stand-in engine that takes a moment per picture, side by side as the program looks for its
+// engine.
+TEST_F(MorvideTraceBatch, InterruptedBatchRestartedWithSkipExistingConvertsOnlyTheRest)
+{
+    const QTemporaryDir programFolder;
+    program = programFolder.filePath("morvide-trace");
+    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+    ASSERT_TRUE(QFile::copy(fakeEngine(), programFolder.filePath(Morvide::EngineFileName)));
+    const QStringList pictures = drawPictures(12);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TEMP", temp.path());
+    environment.insert("FAKE_ENGINE_SLEEP", "0.2");
+    environment.insert("FAKE_ENGINE_OUTPUT", "%PDF-1.4\n%%EOF\n");
+    environment.insert("FAKE_ENGINE_RUNS", path("runs.txt"));
+    const QStringList arguments = QStringList { "-j", "2", "-f", "pdf", "-d", "out", "--skip-existing" } + pictures;
+
+    QProcess batch;
+    batch.setProcessEnvironment(environment);
+    batch.setWorkingDirectory(dir.path());
+    batch.start(program, arguments + QStringList { "--report", "first.jsonl" });
+    ASSERT_TRUE(batch.waitForStarted());
+    QElapsedTimer clock;
+    clock.start();
+    while (reportLines(read(path("first.jsonl"))).size() < 4 && clock.elapsed() < 20000)
+        QThread::msleep(10);
+    ::kill(pid_t(batch.processId()), SIGTERM);
+    ASSERT_TRUE(batch.waitForFinished(10000));
+    EXPECT_EQ(batch.exitStatus(), QProcess::CrashExit);
+    EXPECT_EQ(batch.exitCode(), SIGTERM);
+
+    const QList<QJsonObject> first = reportLines(read(path("first.jsonl")));
+    const QStringList done = inputsWith(first, "ok");
+    ASSERT_EQ(done.size(), first.size()) << "the report names the files done, each as done";
+    ASSERT_LT(done.size(), pictures.size()) << "the batch should have been stopped half-way";
+    EXPECT_EQ(filesIn(path("out")).size(), done.size()) << filesIn(path("out")).join(", ").toStdString();
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty()) << filesIn(temp.path()).join(", ").toStdString();
+    const qsizetype runsBefore = read(path("runs.txt")).count('\n');
+
+    const Outcome again = run(arguments + QStringList { "--report", "second.jsonl" }, environment);
+    EXPECT_EQ(again.exitCode, 0) << again.err.toStdString();
+    const QList<QJsonObject> second = reportLines(read(path("second.jsonl")));
+    EXPECT_EQ(inputsWith(second, "skipped"), done);
+    EXPECT_EQ(inputsWith(second, "ok").size() + done.size(), pictures.size());
+    EXPECT_EQ(read(path("runs.txt")).count('\n') - runsBefore, pictures.size() - done.size())
+        << "nothing converted twice";
+    EXPECT_EQ(filesIn(path("out")).size(), pictures.size());
+    EXPECT_TRUE(again.err.contains(QString("%1 of 12 images skipped").arg(done.size()))) << again.err.toStdString();
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+}
+
+TEST_F(MorvideTraceBatch, SkipsOnlyAResultNewerThanItsPicture)
+{
+    const QStringList pictures = drawPictures(2);
+    ASSERT_EQ(run(QStringList { "-q", "-d", "out" } + pictures).exitCode, 0);
+    // The first picture changes after its result was written; the second's result stays newer.
+    QFile changed(path(pictures[0]));
+    ASSERT_TRUE(changed.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(changed.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    changed.close();
+
+    const Outcome result = run(QStringList { "--skip-existing", "--report", "-", "-d", "out" } + pictures);
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QList<QJsonObject> lines = reportLines(result.out.toUtf8());
+    EXPECT_EQ(inputsWith(lines, "ok"), QStringList { pictures[0] });
+    EXPECT_EQ(inputsWith(lines, "skipped"), QStringList { pictures[1] });
+}
+
+TEST_F(MorvideTraceBatch, ReportNamesEachFailureWithItsReason)
+{
+    copyFixture("rectangle.bmp");
+    copyFixture("text-named.png");
+    const Outcome result = run({ "--report", "-", "-j", "1", "rectangle.bmp", "text-named.png", "missing.png" });
+    EXPECT_EQ(result.exitCode, 1);
+    const QList<QJsonObject> lines = reportLines(result.out.toUtf8());
+    ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
+    EXPECT_EQ(lines[0]["status"].toString(), "ok");
+    EXPECT_EQ(lines[1]["status"].toString(), "failed");
+    EXPECT_EQ(lines[1]["error"].toString(), "not an image that can be read");
+    EXPECT_EQ(lines[2]["input"].toString(), "missing.png");
+    EXPECT_EQ(lines[2]["output"].toString(), "missing.svg");
+    EXPECT_EQ(lines[2]["error"].toString(), "no such file");
+}
+
+} // namespace
