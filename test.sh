@@ -3,7 +3,7 @@
 set -euo pipefail
 source "$(dirname "${BASH_SOURCE[0]}")/scripts/setup.sh"
 
-install_missing "${windows_packages[@]}"
+install_missing "${windows_packages[@]}" "${test_packages[@]}"
 configure_and_build
 build_windows_tests
 configure_and_build "$sanitized_build_dir" -DMORVIDE_SANITIZE=ON

@@ -15,6 +15,8 @@ packages=(
   librsvg2-bin libglib2.0-bin xvfb xauth
   desktop-file-utils appstream strace poppler-utils
 )
+# Only the tests need these: GNU parallel over SSH to a server of the test's own.
+test_packages=(parallel rsync openssh-server)
 # The Windows registry code is cross-built and tested under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)
 
