@@ -6,7 +6,6 @@
 #include "saving.h"
 #include "sourceimage.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
@@ -157,11 +156,6 @@ void BatchConverter::runWorkers()
 
 int BatchConverter::run()
 {
-    if (!m_options.outputFolder.isEmpty() && !QDir().mkpath(m_options.outputFolder)) {
-        m_progress.message(
-            QStringLiteral("morvide-trace: cannot create the folder \"%1\"").arg(m_options.outputFolder));
-        return int(m_share.size());
-    }
 
     std::mutex mutex;
     std::condition_variable allDone;

@@ -8,6 +8,7 @@
 #include "terminationsignals.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -45,6 +46,11 @@ int main(int argc, char *argv[])
         return 1;
     }
 
+    // Made before the report opens, which may be kept in it.
+    if (!options.outputFolder.isEmpty() && !QDir().mkpath(options.outputFolder)) {
+        std::fprintf(stderr, "morvide-trace: cannot create the folder \"%s\"\n", qPrintable(options.outputFolder));
+        return 1;
+    }
     std::optional<BatchReport> report;
     try {
         report.emplace(options.reportFile);

@@ -237,15 +237,17 @@ TEST_F(MorvideTraceBatch, ReportNamesEachFailureWithItsReason)
 {
     copyFixture("rectangle.bmp");
     copyFixture("text-named.png");
-    const Outcome result = run({ "--report", "-", "-j", "1", "rectangle.bmp", "text-named.png", "missing.png" });
+    // The report may be kept in the results' folder, which the batch makes.
+    const Outcome result
+        = run({ "-d", "out", "--report", "out/report.jsonl", "-j", "1", "rectangle.bmp", "text-named.png", "missing.png" });
     EXPECT_EQ(result.exitCode, 1);
-    const QList<QJsonObject> lines = reportLines(result.out.toUtf8());
-    ASSERT_EQ(lines.size(), 3) << result.out.toStdString();
+    const QList<QJsonObject> lines = reportLines(read(path("out/report.jsonl")));
+    ASSERT_EQ(lines.size(), 3) << result.err.toStdString();
     EXPECT_EQ(lines[0]["status"].toString(), "ok");
     EXPECT_EQ(lines[1]["status"].toString(), "failed");
     EXPECT_EQ(lines[1]["error"].toString(), "not an image that can be read");
     EXPECT_EQ(lines[2]["input"].toString(), "missing.png");
-    EXPECT_EQ(lines[2]["output"].toString(), "missing.svg");
+    EXPECT_EQ(lines[2]["output"].toString(), "out/missing.svg");
     EXPECT_EQ(lines[2]["error"].toString(), "no such file");
 }
 
