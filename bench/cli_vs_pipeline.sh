@@ -19,6 +19,7 @@ for program in morvide-trace make-scan; do
   [ -x "$bin/$program" ] || { echo "Build first: $bin/$program is missing" >&2; exit 1; }
 done
 repeats=5
+source "$root/bench/timing.sh"
 
 data="$build/bench-data"
 mkdir -p "$data"
@@ -53,25 +54,6 @@ cp "$bin/morvide-trace" "$stub/"
 printf '#!/bin/sh\necho "<svg xmlns=\\"http://www.w3.org/2000/svg\\" width=\\"1\\" height=\\"1\\"></svg>"\n' \
   > "$stub/RevodurEvozivi.exe"
 chmod +x "$stub/RevodurEvozivi.exe"
-
-# One run of a shell command: "wall CPU peak-kB", the children's CPU and memory counted.
-measure() {
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time" bash -c "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
-  awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time"
-}
-
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-# Runs each named side (its command in commands) $repeats times, alternating; figures go to $work/<name>.
-compare() {
-  local names=("$@")
-  for name in "${names[@]}"; do : > "$work/$name"; done
-  for _ in $(seq 1 "$repeats"); do
-    for name in "${names[@]}"; do measure "${commands[$name]}" >> "$work/$name"; done
-  done
-}
-column_median() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
-ratio() { echo "$(column_median "$1" "$3") / $(column_median "$2" "$3")" | bc -l; }
 
 declare -A commands
 ratios=()
