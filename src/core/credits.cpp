@@ -1,7 +1,6 @@
-// GLib's headers use "signals" as a name, which Qt's headers define as a keyword: GLib's come first.
-#include <cairo.h>
-#include <glib.h>
-#include <librsvg/rsvg.h>
+// First: it includes GLib's headers, which use "signals" as a name, a keyword in Qt's.
+#include "rsvglibrary.h"
+
 #include <zlib.h>
 
 #include "credits.h"
@@ -44,12 +43,13 @@ QString engineVersionText(const QString &enginePath)
 QStringList credits(const QString &enginePath)
 {
     const QString engine = engineVersionText(enginePath);
+    const RsvgLibrary &library = RsvgLibrary::get();
     return {
         credit(QStringLiteral("Qt"), QString::fromLatin1(qVersion()), QStringLiteral("LGPL-3.0")),
-        credit(QStringLiteral("librsvg"), versionOf(rsvg_major_version, rsvg_minor_version, rsvg_micro_version),
+        credit(QStringLiteral("librsvg"), versionOf(*library.rsvg_major_version, *library.rsvg_minor_version, *library.rsvg_micro_version),
             QStringLiteral("LGPL-2.1")),
-        credit(QStringLiteral("cairo"), QString::fromLatin1(cairo_version_string()), QStringLiteral("LGPL-2.1")),
-        credit(QStringLiteral("GLib"), versionOf(glib_major_version, glib_minor_version, glib_micro_version),
+        credit(QStringLiteral("cairo"), QString::fromLatin1(library.cairo_version_string()), QStringLiteral("LGPL-2.1")),
+        credit(QStringLiteral("GLib"), versionOf(*library.glib_major_version, *library.glib_minor_version, *library.glib_micro_version),
             QStringLiteral("LGPL-2.1")),
         credit(QStringLiteral("zlib"), QString::fromLatin1(zlibVersion()), QStringLiteral("Zlib")),
         QString(),

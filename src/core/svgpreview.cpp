@@ -1,8 +1,5 @@
-// GLib's headers use "signals" as a name, which Qt's headers define as a keyword: GLib's come first.
-#include <cairo-pdf.h>
-#include <cairo-ps.h>
-#include <cairo.h>
-#include <librsvg/rsvg.h>
+// First: it includes GLib's headers, which use "signals" as a name, a keyword in Qt's.
+#include "rsvglibrary.h"
 
 #include "svgpreview.h"
 
@@ -21,21 +18,26 @@ constexpr double Dpi = 96;
 constexpr double PointsPerInch = 72;
 constexpr int LargestSurfaceSide = 32767; // cairo's limit
 
+const RsvgLibrary &rsvg()
+{
+    return RsvgLibrary::get();
+}
+
 struct GObjectDeleter
 {
-    void operator()(gpointer object) const { g_object_unref(object); }
+    void operator()(gpointer object) const { rsvg().g_object_unref(object); }
 };
 struct GErrorDeleter
 {
-    void operator()(GError *error) const { g_error_free(error); }
+    void operator()(GError *error) const { rsvg().g_error_free(error); }
 };
 struct SurfaceDeleter
 {
-    void operator()(cairo_surface_t *surface) const { cairo_surface_destroy(surface); }
+    void operator()(cairo_surface_t *surface) const { rsvg().cairo_surface_destroy(surface); }
 };
 struct CairoDeleter
 {
-    void operator()(cairo_t *cairo) const { cairo_destroy(cairo); }
+    void operator()(cairo_t *cairo) const { rsvg().cairo_destroy(cairo); }
 };
 
 using Handle = std::unique_ptr<RsvgHandle, GObjectDeleter>;
@@ -51,13 +53,13 @@ using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 Handle openHandle(const QByteArray &svgData, double dpi = Dpi)
 {
     const std::unique_ptr<GInputStream, GObjectDeleter> stream(
-        g_memory_input_stream_new_from_data(svgData.constData(), svgData.size(), nullptr));
+        rsvg().g_memory_input_stream_new_from_data(svgData.constData(), svgData.size(), nullptr));
     GError *error = nullptr;
     // Without the unlimited flag libxml2 refuses an attribute over 10 MB, and a detailed trace has a path that long.
-    Handle handle(rsvg_handle_new_from_stream_sync(stream.get(), nullptr, RSVG_HANDLE_FLAG_UNLIMITED, nullptr, &error));
+    Handle handle(rsvg().rsvg_handle_new_from_stream_sync(stream.get(), nullptr, RSVG_HANDLE_FLAG_UNLIMITED, nullptr, &error));
     if (!handle)
         throwRenderError(error);
-    rsvg_handle_set_dpi(handle.get(), dpi);
+    rsvg().rsvg_handle_set_dpi(handle.get(), dpi);
     return handle;
 }
 
@@ -65,11 +67,11 @@ Handle openHandle(const QByteArray &svgData, double dpi = Dpi)
 QSizeF drawingSize(RsvgHandle *handle)
 {
     double width = 0, height = 0;
-    if (rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height))
+    if (rsvg().rsvg_handle_get_intrinsic_size_in_pixels(handle, &width, &height))
         return { width, height };
     gboolean hasViewBox = false;
     RsvgRectangle viewBox {};
-    rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
+    rsvg().rsvg_handle_get_intrinsic_dimensions(handle, nullptr, nullptr, nullptr, nullptr, &hasViewBox, &viewBox);
     if (hasViewBox)
         return { viewBox.width, viewBox.height };
     return {};
@@ -88,9 +90,9 @@ cairo_status_t appendTo(void *bytes, const unsigned char *data, unsigned int len
 cairo_surface_t *vectorSurface(VectorFormat format, QByteArray &out, QSizeF points)
 {
     if (format == VectorFormat::Pdf)
-        return cairo_pdf_surface_create_for_stream(appendTo, &out, points.width(), points.height());
-    cairo_surface_t *surface = cairo_ps_surface_create_for_stream(appendTo, &out, points.width(), points.height());
-    cairo_ps_surface_set_eps(surface, format == VectorFormat::Eps);
+        return rsvg().cairo_pdf_surface_create_for_stream(appendTo, &out, points.width(), points.height());
+    cairo_surface_t *surface = rsvg().cairo_ps_surface_create_for_stream(appendTo, &out, points.width(), points.height());
+    rsvg().cairo_ps_surface_set_eps(surface, format == VectorFormat::Eps);
     return surface;
 }
 
@@ -107,15 +109,15 @@ QByteArray renderSvgAsVectors(const QByteArray &svgData, VectorFormat format)
     QByteArray out;
     const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(vectorSurface(format, out, points));
     {
-        const std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
+        const std::unique_ptr<cairo_t, CairoDeleter> cairo(rsvg().cairo_create(surface.get()));
         const RsvgRectangle viewport { 0, 0, points.width(), points.height() };
         GError *error = nullptr;
-        if (!rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &error))
+        if (!rsvg().rsvg_handle_render_document(handle.get(), cairo.get(), &viewport, &error))
             throwRenderError(error);
     }
-    cairo_surface_finish(surface.get());
-    if (const cairo_status_t status = cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-        throw Error(QStringLiteral("The drawing could not be written: %1").arg(QString::fromUtf8(cairo_status_to_string(status))));
+    rsvg().cairo_surface_finish(surface.get());
+    if (const cairo_status_t status = rsvg().cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
+        throw Error(QStringLiteral("The drawing could not be written: %1").arg(QString::fromUtf8(rsvg().cairo_status_to_string(status))));
     return out;
 }
 
@@ -141,15 +143,15 @@ QImage renderOntoWhite(RsvgHandle *handle, const RsvgRectangle &viewport, QSize 
                         .arg(pixels.width())
                         .arg(pixels.height()));
     picture.fill(Qt::white);
-    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_image_surface_create_for_data(
+    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(rsvg().cairo_image_surface_create_for_data(
         picture.bits(), CAIRO_FORMAT_RGB24, pixels.width(), pixels.height(), int(picture.bytesPerLine())));
     {
-        const std::unique_ptr<cairo_t, CairoDeleter> cairo(cairo_create(surface.get()));
+        const std::unique_ptr<cairo_t, CairoDeleter> cairo(rsvg().cairo_create(surface.get()));
         GError *error = nullptr;
-        if (!rsvg_handle_render_document(handle, cairo.get(), &viewport, &error))
+        if (!rsvg().rsvg_handle_render_document(handle, cairo.get(), &viewport, &error))
             throwRenderError(error);
     }
-    cairo_surface_finish(surface.get());
+    rsvg().cairo_surface_finish(surface.get());
     return picture;
 }
 
