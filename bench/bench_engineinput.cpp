@@ -2,6 +2,7 @@
 // ink we decide, against the same trace with the 24-bit bitmap the engine decided by itself before. Both sides
 // resample, write the bitmap, run the engine and read its SVG; the rounds alternate, the medians are compared,
 // and the engine's CPU time is counted on each side.
+#include "cpuseconds.h"
 #include "engineargs.h"
 #include "enginerunner.h"
 #include "lineartscan.h"
@@ -18,7 +19,6 @@
 #include <array>
 #include <cstdio>
 #include <stdexcept>
-#include <sys/resource.h>
 #include <vector>
 
 namespace {
@@ -34,14 +34,6 @@ const QImage &scan()
 QString engine()
 {
     return Morvide::enginePathIn(QCoreApplication::applicationDirPath());
-}
-
-double childCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // The 24-bit bitmap as the program wrote it before: rows bottom-up, blue, green, red, padded to four bytes.
@@ -89,11 +81,11 @@ QByteArray traceWithTwentyFourBits()
 
 void measure(benchmark::State &state, QByteArray (*traceOnce)())
 {
-    const double cpuBefore = childCpuSeconds();
+    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
     qint64 svgBytes = 0;
     for (auto _ : state)
         svgBytes = traceOnce().size();
-    state.counters["engine_cpu_s"] = (childCpuSeconds() - cpuBefore) / double(state.iterations());
+    state.counters["engine_cpu_s"] = (cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / double(state.iterations());
     state.counters["svg_kB"] = double(svgBytes) / 1024;
 }
 

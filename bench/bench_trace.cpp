@@ -3,6 +3,7 @@
 // SVG. On a 600 dpi A4 line-art scan, at Smoothing 0 and 50; the sides alternate in rounds and the ratio is of
 // medians, of the wall time and of the CPU time of this process and its children (the engine). Decoding the scan
 // from its PNG is timed apart.
+#include "cpuseconds.h"
 #include "engineargs.h"
 #include "engineinput.h"
 #include "lineartscan.h"
@@ -23,7 +24,6 @@
 #include <cstdio>
 #include <stdexcept>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -42,16 +42,9 @@ QString engine()
 }
 
 // CPU seconds of every thread of this process and of its ended children.
-double cpuSeconds()
+double treeCpuSeconds()
 {
-    double seconds = 0;
-    for (const int who : { RUSAGE_SELF, RUSAGE_CHILDREN }) {
-        rusage usage {};
-        getrusage(who, &usage);
-        seconds += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    }
-    return seconds;
+    return cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN);
 }
 
 // Counts the CPU seconds of the benchmark's iterations, the engine's included.
@@ -61,13 +54,13 @@ public:
     explicit CpuCount(benchmark::State &state)
         : m_state(state)
     { }
-    ~CpuCount() { m_state.counters["cpu_s"] = (cpuSeconds() - m_start) / double(m_state.iterations()); }
+    ~CpuCount() { m_state.counters["cpu_s"] = (treeCpuSeconds() - m_start) / double(m_state.iterations()); }
     CpuCount(const CpuCount &) = delete;
     CpuCount &operator=(const CpuCount &) = delete;
 
 private:
     benchmark::State &m_state;
-    double m_start = cpuSeconds();
+    double m_start = treeCpuSeconds();
 };
 
 Morvide::TraceSettings settings(int smoothing)

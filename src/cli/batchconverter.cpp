@@ -156,7 +156,6 @@ void BatchConverter::runWorkers()
 
 int BatchConverter::run()
 {
-
     std::mutex mutex;
     std::condition_variable allDone;
     bool done = false;

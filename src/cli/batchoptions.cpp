@@ -81,9 +81,11 @@ Shard shardOf(const QString &text)
     const QStringList parts = text.split(u'/');
     bool indexOk = false;
     bool countOk = false;
-    const Shard shard { parts.size() == 2 ? parts[0].toInt(&indexOk) : 0, parts.size() == 2 ? parts[1].toInt(&countOk) : 0 };
+    const Shard shard { parts.size() == 2 ? parts[0].toInt(&indexOk) : 0,
+        parts.size() == 2 ? parts[1].toInt(&countOk) : 0 };
     if (!indexOk || !countOk || shard.count < 1 || shard.index < 1 || shard.index > shard.count)
-        throw UsageError(QStringLiteral("--shard takes K/N, the K-th of N shares with K from 1 to N, not \"%1\"").arg(text));
+        throw UsageError(
+            QStringLiteral("--shard takes K/N, the K-th of N shares with K from 1 to N, not \"%1\"").arg(text));
     return shard;
 }
 
@@ -107,7 +109,8 @@ QStringList expandInputs(const QList<InputSource> &sources, bool nulSeparated, b
 {
     QStringList expanded;
     for (const InputSource &source : sources) {
-        for (const QString &input : source.isList ? listedFiles(source.text, nulSeparated) : QStringList { source.text }) {
+        const QStringList inputs = source.isList ? listedFiles(source.text, nulSeparated) : QStringList { source.text };
+        for (const QString &input : inputs) {
             if (QFileInfo(input).isDir())
                 expanded << picturesIn(input, recursive);
             else
@@ -234,14 +237,15 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             options.reportFile = value;
     }
 
-    const bool folderGiven = std::any_of(
-        sources.cbegin(), sources.cend(), [](const InputSource &source) { return QFileInfo(source.text).isDir(); });
+    const bool folderGiven = std::any_of(sources.cbegin(), sources.cend(),
+        [](const InputSource &source) { return !source.isList && QFileInfo(source.text).isDir(); });
     const bool listGiven
         = std::any_of(sources.cbegin(), sources.cend(), [](const InputSource &source) { return source.isList; });
     options.inputs = expandInputs(sources, nulSeparated, recursive);
     // An empty list is a batch with nothing to do, as find may give; no list and no picture is a mistake.
     if (options.inputs.isEmpty() && !listGiven)
-        throw UsageError(folderGiven ? QStringLiteral("no picture in the folders given") : QStringLiteral("no image given"));
+        throw UsageError(
+            folderGiven ? QStringLiteral("no picture in the folders given") : QStringLiteral("no image given"));
     // The same share on every machine, whatever order each one's list came in.
     if (shardGiven)
         options.inputs.sort();

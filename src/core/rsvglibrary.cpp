@@ -15,7 +15,8 @@ template <typename Pointer> void resolve(QLibrary &library, Pointer &pointer, co
 {
     pointer = reinterpret_cast<Pointer>(library.resolve(name));
     if (!pointer)
-        throw Error(QStringLiteral("The drawing library has no %1: %2").arg(QString::fromLatin1(name), library.errorString()));
+        throw Error(
+            QStringLiteral("The drawing library has no %1: %2").arg(QString::fromLatin1(name), library.errorString()));
 }
 
 RsvgLibrary load()

@@ -98,8 +98,8 @@ TEST_F(MorvideTraceBatch, ShardsTogetherConvertEachPictureOnceAsOneRunDoes)
             std::reverse(list.begin(), list.end());
         writeFile("list.txt", joined(list, '\n'));
         const QString report = QString("shard %1.jsonl").arg(k);
-        const Outcome shard
-            = run({ "--files-from", "list.txt", "--shard", QString("%1/3").arg(k), "-d", "shards", "--report", report });
+        const QString share = QString("%1/3").arg(k);
+        const Outcome shard = run({ "--files-from", "list.txt", "--shard", share, "-d", "shards", "--report", report });
         ASSERT_EQ(shard.exitCode, 0) << shard.err.toStdString();
         const QList<QJsonObject> lines = reportLines(read(path(report)));
         shareSizes << int(lines.size());
@@ -238,8 +238,8 @@ TEST_F(MorvideTraceBatch, ReportNamesEachFailureWithItsReason)
     copyFixture("rectangle.bmp");
     copyFixture("text-named.png");
     // The report may be kept in the results' folder, which the batch makes.
-    const Outcome result
-        = run({ "-d", "out", "--report", "out/report.jsonl", "-j", "1", "rectangle.bmp", "text-named.png", "missing.png" });
+    const Outcome result = run(
+        { "-d", "out", "--report", "out/report.jsonl", "-j", "1", "rectangle.bmp", "text-named.png", "missing.png" });
     EXPECT_EQ(result.exitCode, 1);
     const QList<QJsonObject> lines = reportLines(read(path("out/report.jsonl")));
     ASSERT_EQ(lines.size(), 3) << result.err.toStdString();
