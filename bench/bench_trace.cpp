@@ -1,8 +1,9 @@
 // The whole trace of the window's core (resample, engine input, engine, SVG read, preview) against its yardstick:
 // the engine alone on the same 1-bit input, written beforehand, plus the same in-process librsvg render of its
 // SVG. On a 600 dpi A4 line-art scan, at Smoothing 0 and 50; the sides alternate in rounds and the ratio is of
-// medians, of the wall time and of the CPU time of this process and its children (the engine). Decoding the scan
-// from its PNG is timed apart.
+// medians, of the wall time and of the CPU time of this process and its children (the engine). The engine's own
+// time varies by a tenth from run to run on the same bitmap, so the CPU this process spends beyond the yardstick's
+// is printed too: what the whole trace adds. Decoding the scan from its PNG is timed apart.
 #include "cpuseconds.h"
 #include "engineargs.h"
 #include "engineinput.h"
@@ -27,7 +28,7 @@
 
 namespace {
 
-constexpr int Rounds = 7;
+constexpr int Rounds = 9;
 constexpr int Smoothings[] = { 0, 50 };
 
 const QImage &scan()
@@ -41,26 +42,27 @@ QString engine()
     return Morvide::enginePathIn(QCoreApplication::applicationDirPath());
 }
 
-// CPU seconds of every thread of this process and of its ended children.
-double treeCpuSeconds()
-{
-    return cpuSeconds(RUSAGE_SELF) + cpuSeconds(RUSAGE_CHILDREN);
-}
-
-// Counts the CPU seconds of the benchmark's iterations, the engine's included.
+// Counts the CPU seconds of the benchmark's iterations: the process's own, and with the engine's.
 class CpuCount
 {
 public:
     explicit CpuCount(benchmark::State &state)
         : m_state(state)
     { }
-    ~CpuCount() { m_state.counters["cpu_s"] = (treeCpuSeconds() - m_start) / double(m_state.iterations()); }
+    ~CpuCount()
+    {
+        const double own = cpuSeconds(RUSAGE_SELF) - m_ownStart;
+        const double children = cpuSeconds(RUSAGE_CHILDREN) - m_childrenStart;
+        m_state.counters["own_cpu_s"] = own / double(m_state.iterations());
+        m_state.counters["cpu_s"] = (own + children) / double(m_state.iterations());
+    }
     CpuCount(const CpuCount &) = delete;
     CpuCount &operator=(const CpuCount &) = delete;
 
 private:
     benchmark::State &m_state;
-    double m_start = treeCpuSeconds();
+    double m_ownStart = cpuSeconds(RUSAGE_SELF);
+    double m_childrenStart = cpuSeconds(RUSAGE_CHILDREN);
 };
 
 Morvide::TraceSettings settings(int smoothing)
@@ -139,11 +141,16 @@ int main(int argc, char *argv[])
     for (const int smoothing : Smoothings) {
         const std::string ours = "wholeTrace/smoothing:" + std::to_string(smoothing) + "/";
         const std::string alone = "engineAndRender/smoothing:" + std::to_string(smoothing) + "/";
-        if (reporter.median(alone) > 0 && reporter.median(alone, "cpu_s") > 0)
-            std::printf("Smoothing %d: whole trace / (engine on the same 1-bit input + the same render): %.2f wall, "
-                        "%.2f CPU with the engine's (aim: at most 1.05)\n",
-                smoothing, reporter.median(ours) / reporter.median(alone),
-                reporter.median(ours, "cpu_s") / reporter.median(alone, "cpu_s"));
+        if (!(reporter.median(alone) > 0 && reporter.median(alone, "cpu_s") > 0))
+            continue;
+        const double added = reporter.median(ours, "own_cpu_s") - reporter.median(alone, "own_cpu_s");
+        std::printf("Smoothing %d: the whole trace's own CPU beyond the yardstick's: %.0f ms, %.1f %% of the "
+                    "yardstick's CPU\n",
+            smoothing, added * 1000, 100 * added / reporter.median(alone, "cpu_s"));
+        std::printf("Smoothing %d: whole trace / (engine on the same 1-bit input + the same render): %.2f wall, %.2f "
+                    "CPU with the engine's (aim: at most 1.05)\n",
+            smoothing, reporter.median(ours) / reporter.median(alone),
+            reporter.median(ours, "cpu_s") / reporter.median(alone, "cpu_s"));
     }
     benchmark::Shutdown();
     return 0;
