@@ -8,16 +8,12 @@ set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="${1:-$root/build}"
 bin="$build/bin"
-for tool in /usr/bin/parallel /usr/bin/time; do
-  [ -x "$tool" ] || { echo "$tool is needed: apt-get install parallel time" >&2; exit 1; }
-done
-for program in morvide-trace make-scan; do
-  [ -x "$bin/$program" ] || { echo "Build first: $bin/$program is missing" >&2; exit 1; }
-done
+source "$root/bench/timing.sh"
+require "apt-get install parallel time" /usr/bin/parallel /usr/bin/time
+require "build first" "$bin/morvide-trace" "$bin/make-scan"
 repeats=5
 pictures=200
 starts=100
-source "$root/bench/timing.sh"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 

@@ -12,14 +12,10 @@ build="${1:-$root/build}"
 bin="$build/bin"
 convert=/usr/bin/convert
 vips=/usr/bin/vips
-for tool in "$convert" "$vips" /usr/bin/time; do
-  [ -x "$tool" ] || { echo "$tool is needed: apt-get install imagemagick libvips-tools time" >&2; exit 1; }
-done
-for program in morvide-trace make-scan; do
-  [ -x "$bin/$program" ] || { echo "Build first: $bin/$program is missing" >&2; exit 1; }
-done
-repeats=5
 source "$root/bench/timing.sh"
+require "apt-get install imagemagick libvips-tools time" "$convert" "$vips" /usr/bin/time
+require "build first" "$bin/morvide-trace" "$bin/make-scan"
+repeats=5
 
 data="$build/bench-data"
 mkdir -p "$data"

@@ -1,6 +1,14 @@
 # Shared by the scripts that time whole programs: runs shell commands and takes medians. The caller sets work (a
 # folder for the figures), repeats and the associative array commands (a side's name to its command).
 
+# Usage: require "what installs them" PROGRAM...; ends the script unless each program is there.
+require() {
+  local hint=$1 program
+  for program in "${@:2}"; do
+    [ -x "$program" ] || { echo "$program is needed: $hint" >&2; exit 1; }
+  done
+}
+
 # One run of a shell command: "wall CPU peak-kB", the children's CPU and memory counted.
 measure() {
   /usr/bin/time -f '%e %U %S %M' -o "$work/time" bash -c "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
