@@ -56,6 +56,24 @@ struct AxisFilter
         }
         maxCount = std::max(maxCount, int(pixelWeights.size()));
     }
+
+    // The same weights, maxCount for every pixel, which lets the pass along x run a loop of fixed length: zeros
+    // pad each run, whose start moves left where the run would pass the source's end.
+    std::vector<int> paddedFirsts;
+    std::vector<Weight> paddedWeights;
+
+    void pad(int sourceLength)
+    {
+        paddedFirsts.reserve(pixels.size());
+        paddedWeights.assign(pixels.size() * maxCount, 0);
+        Weight *padded = paddedWeights.data();
+        for (const Pixel &pixel : pixels) {
+            const int first = std::min(pixel.first, sourceLength - maxCount);
+            std::copy_n(weights.data() + pixel.weightIndex, pixel.count, padded + (pixel.first - first));
+            paddedFirsts.push_back(first);
+            padded += maxCount;
+        }
+    }
 };
 
 AxisFilter copyFilter(int length)
@@ -111,9 +129,9 @@ AxisFilter halfCosineFilter(int from, int to)
 
 AxisFilter axisFilter(int from, int to)
 {
-    if (to == from)
-        return copyFilter(to);
-    return to < from ? areaFilter(from, to) : halfCosineFilter(from, to);
+    AxisFilter filter = to == from ? copyFilter(to) : to < from ? areaFilter(from, to) : halfCosineFilter(from, to);
+    filter.pad(from);
+    return filter;
 }
 
 // The first pass's sum, kept with PartialBits fraction bits for the second pass.
@@ -128,11 +146,10 @@ inline uchar toChannel(std::int32_t sum)
 {
     constexpr int shift = WeightBits + PartialBits;
     constexpr std::int32_t half = 1 << (shift - 1);
-    std::int32_t whole = sum >> shift;
+    const std::int32_t whole = sum >> shift;
     const std::int32_t fraction = sum & ((1 << shift) - 1);
-    if (fraction > half || (fraction == half && (whole & 1)))
-        ++whole;
-    return uchar(std::min(whole, 255));
+    // Up above a half, and at a half from an odd whole; without a branch, which the pass along x mispredicts.
+    return uchar(std::min(whole + std::int32_t(fraction + (whole & 1) > half), 255));
 }
 
 template <typename Out> inline Out store(std::int32_t sum)
@@ -144,14 +161,18 @@ template <typename Out> inline Out store(std::int32_t sum)
 }
 
 // Filters one row of pixels of Channels values (1 or 3) along x: source pixels (uchar) into partials, or partials
-// into channels. The three sums are kept apart, which the compiler keeps in registers.
-template <int Channels, typename In, typename Out> void filterRow(const AxisFilter &filter, const In *in, Out *out)
+// into channels. Each new pixel sums taps values of the padded filter; Taps > 0 fixes that count at compile time,
+// so that the loop unrolls. The three sums are kept apart, which the compiler keeps in registers.
+template <int Channels, int Taps, typename In, typename Out>
+void filterRow(const AxisFilter &filter, int taps, const In *in, Out *out)
 {
-    for (const AxisFilter::Pixel &pixel : filter.pixels) {
-        const Weight *weight = filter.weights.data() + pixel.weightIndex;
-        const In *source = in + pixel.first * Channels;
+    if constexpr (Taps > 0)
+        taps = Taps;
+    const Weight *weight = filter.paddedWeights.data();
+    for (const int first : filter.paddedFirsts) {
+        const In *source = in + first * Channels;
         std::int32_t r = 0, g = 0, b = 0;
-        for (int t = 0; t < pixel.count; ++t, source += Channels) {
+        for (int t = 0; t < taps; ++t, source += Channels) {
             r += weight[t] * source[0];
             if constexpr (Channels == 3) {
                 g += weight[t] * source[1];
@@ -163,7 +184,23 @@ template <int Channels, typename In, typename Out> void filterRow(const AxisFilt
             out[1] = store<Out>(g);
             out[2] = store<Out>(b);
         }
+        weight += taps;
         out += Channels;
+    }
+}
+
+// Shrinking by up to two and a bit, and growing, take at most three taps a pixel; more are counted at run time.
+template <int Channels, typename In, typename Out> void filterRow(const AxisFilter &filter, const In *in, Out *out)
+{
+    switch (filter.maxCount) {
+    case 1:
+        return filterRow<Channels, 1>(filter, 1, in, out);
+    case 2:
+        return filterRow<Channels, 2>(filter, 2, in, out);
+    case 3:
+        return filterRow<Channels, 3>(filter, 3, in, out);
+    default:
+        return filterRow<Channels, 0>(filter, filter.maxCount, in, out);
     }
 }
 
@@ -176,10 +213,20 @@ template <typename In, typename Out> void filterRow(int channels, const AxisFilt
         filterRow<3>(filter, in, out);
 }
 
-// Sums rows with their weights along y, value by value.
-template <typename In, typename Out>
+// Sums rows with their weights along y, value by value. Count > 0 fixes the number of rows at compile time: the
+// sums then stay in registers.
+template <int Count, typename In, typename Out>
 void combineRows(const In *const *rows, const Weight *weight, int count, int length, std::int32_t *sums, Out *out)
 {
+    if constexpr (Count > 0) {
+        for (int j = 0; j < length; ++j) {
+            std::int32_t sum = 0;
+            for (int t = 0; t < Count; ++t)
+                sum += weight[t] * rows[t][j];
+            out[j] = store<Out>(sum);
+        }
+        return;
+    }
     for (int j = 0; j < length; ++j)
         sums[j] = weight[0] * rows[0][j];
     for (int t = 1; t < count; ++t) {
@@ -190,6 +237,22 @@ void combineRows(const In *const *rows, const Weight *weight, int count, int len
     }
     for (int j = 0; j < length; ++j)
         out[j] = store<Out>(sums[j]);
+}
+
+// Halving and growing sum two or three rows; more are summed through a row of sums.
+template <typename In, typename Out>
+void combineRows(const In *const *rows, const Weight *weight, int count, int length, std::int32_t *sums, Out *out)
+{
+    switch (count) {
+    case 1:
+        return combineRows<1>(rows, weight, count, length, sums, out);
+    case 2:
+        return combineRows<2>(rows, weight, count, length, sums, out);
+    case 3:
+        return combineRows<3>(rows, weight, count, length, sums, out);
+    default:
+        return combineRows<0>(rows, weight, count, length, sums, out);
+    }
 }
 
 class Resampling
