@@ -7,10 +7,15 @@
 #include <atomic>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <numbers>
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace Morvide {
 
@@ -25,6 +30,7 @@ constexpr int WeightBits = 14;
 constexpr int PartialBits = 7;
 constexpr int RowsPerChunk = 16;
 constexpr qint64 PixelsPerThread = 1 << 16; // below this, starting a thread costs more than it saves
+constexpr int LoadSlack = 8; // values that a 16-byte load may read past the last one it uses
 
 // The weights of one axis: each new pixel is a weighted sum of a run of consecutive source pixels.
 struct AxisFilter
@@ -65,7 +71,7 @@ struct AxisFilter
     void pad(int sourceLength)
     {
         paddedFirsts.reserve(pixels.size());
-        paddedWeights.assign(pixels.size() * maxCount, 0);
+        paddedWeights.assign(pixels.size() * maxCount + LoadSlack, 0);
         Weight *padded = paddedWeights.data();
         for (const Pixel &pixel : pixels) {
             const int first = std::min(pixel.first, sourceLength - maxCount);
@@ -189,9 +195,59 @@ void filterRow(const AxisFilter &filter, int taps, const In *in, Out *out)
     }
 }
 
+#if defined(__SSE2__)
+// The pass along x that ends a shrinking height, on colour partials with two or three taps: each new pixel's
+// products in one go, the sums of its three channels in the lanes of one vector. The same integer sums and rounding
+// as the loop above, so the same values; the loads read up to LoadSlack values past the row and the weights.
+template <int Taps> void filterColourPartials(const AxisFilter &filter, const Partial *in, uchar *out)
+{
+    static_assert(Taps == 2 || Taps == 3);
+    constexpr int shift = WeightBits + PartialBits;
+    const __m128i fractionMask = _mm_set1_epi32((1 << shift) - 1);
+    const __m128i half = _mm_set1_epi32(1 << (shift - 1));
+    const __m128i one = _mm_set1_epi32(1);
+    const Weight *weight = filter.paddedWeights.data();
+    for (const int first : filter.paddedFirsts) {
+        const Partial *source = in + first * 3;
+        const __m128i values = _mm_loadu_si128(reinterpret_cast<const __m128i *>(source));
+        __m128i weights = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(weight));
+        weights = _mm_unpacklo_epi64(weights, weights);
+        weights = _mm_shufflelo_epi16(weights, _MM_SHUFFLE(1, 0, 0, 0)); // w0 w0 w0 w1
+        weights = _mm_shufflehi_epi16(weights, _MM_SHUFFLE(2, 2, 1, 1)); // w1 w1 w2 w2
+        const __m128i low = _mm_mullo_epi16(values, weights);
+        const __m128i high = _mm_mulhi_epi16(values, weights);
+        const __m128i first4 = _mm_unpacklo_epi16(low, high); // the products of values 0-3
+        const __m128i next4 = _mm_unpackhi_epi16(low, high); // of values 4-7
+        // Lanes 0-2: the products of the first tap, plus those of the second (values 3-5) and the third (6-8).
+        __m128i sums = _mm_add_epi32(first4, _mm_or_si128(_mm_srli_si128(first4, 12), _mm_slli_si128(next4, 4)));
+        if constexpr (Taps == 3) {
+            const __m128i ninth = _mm_cvtsi32_si128(weight[2] * source[8]);
+            sums = _mm_add_epi32(sums, _mm_or_si128(_mm_srli_si128(next4, 8), _mm_slli_si128(ninth, 8)));
+        }
+        // toChannel in each lane; packing with saturation clamps at 255.
+        const __m128i whole = _mm_srai_epi32(sums, shift);
+        const __m128i fraction = _mm_add_epi32(_mm_and_si128(sums, fractionMask), _mm_and_si128(whole, one));
+        const __m128i rounded = _mm_sub_epi32(whole, _mm_cmpgt_epi32(fraction, half));
+        const __m128i words = _mm_packs_epi32(rounded, rounded);
+        const std::uint32_t bytes = std::uint32_t(_mm_cvtsi128_si32(_mm_packus_epi16(words, words)));
+        std::memcpy(out, &bytes, 3);
+        weight += Taps;
+        out += 3;
+    }
+}
+#endif
+
 // Shrinking by up to two and a bit, and growing, take at most three taps a pixel; more are counted at run time.
 template <int Channels, typename In, typename Out> void filterRow(const AxisFilter &filter, const In *in, Out *out)
 {
+#if defined(__SSE2__)
+    if constexpr (Channels == 3 && std::is_same_v<In, Partial> && std::is_same_v<Out, uchar>) {
+        if (filter.maxCount == 2)
+            return filterColourPartials<2>(filter, in, out);
+        if (filter.maxCount == 3)
+            return filterColourPartials<3>(filter, in, out);
+    }
+#endif
     switch (filter.maxCount) {
     case 1:
         return filterRow<Channels, 1>(filter, 1, in, out);
@@ -293,7 +349,7 @@ private:
     {
         const int length = m_sourceWidth * m_channels;
         std::vector<std::int32_t> sums(length);
-        std::vector<Partial> combined(length);
+        std::vector<Partial> combined(length + LoadSlack);
         std::vector<const uchar *> rows(m_y.maxCount);
         for (int y = begin; y < end && !cancelled(); ++y) {
             const AxisFilter::Pixel &pixel = m_y.pixels[y];

@@ -204,6 +204,34 @@ TEST(Resampler, RefusesAnEmptyPictureOrSize)
     EXPECT_THROW(resample(randomImage(4, 4), { 0, 10 }), Error);
 }
 
+QImage channelAlone(const QImage &colour, int c)
+{
+    QImage grey(colour.size(), QImage::Format_Grayscale8);
+    for (int y = 0; y < colour.height(); ++y)
+        for (int x = 0; x < colour.width(); ++x)
+            grey.scanLine(y)[x] = colour.constScanLine(y)[3 * x + c];
+    return grey;
+}
+
+// Each channel of a colour picture comes out as that channel alone, a grey picture, does: the colour passes take
+// the three at once. Widths that halve (two taps a new pixel), shrink by a little less than two or by three (three
+// taps), by more, or stay; heights that shrink or stay (the pass along x comes last) and grow (it comes first).
+class ColourChannels : public testing::TestWithParam<QSize>
+{
+};
+
+TEST_P(ColourChannels, ComeOutAsEachChannelAlone)
+{
+    const QImage colour = randomImage(300, 97, 11);
+    const QImage resampled = resample(colour, GetParam());
+    for (int c = 0; c < 3; ++c)
+        EXPECT_EQ(channelAlone(resampled, c), resample(channelAlone(colour, c), GetParam())) << "channel " << c;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ColourChannels,
+    testing::Values(QSize(150, 48), QSize(154, 97), QSize(200, 48), QSize(100, 60), QSize(1, 40), QSize(300, 48),
+        QSize(154, 200)));
+
 // A grey picture stays grey, at one byte a pixel, with the values its 24-bit copy gets, shrinking, growing and both.
 TEST(Resampler, GreyGivesTheValuesOfItsColourCopy)
 {
