@@ -9,11 +9,11 @@ struct InkRule
     int threshold = 50; // percent of full brightness, 0 to 100
     bool invert = false; // light ink on a dark background
 
-    bool isInk(int red, int green, int blue) const
-    {
-        // brightness < threshold / 100, in whole numbers: (r + g + b) / 765 < threshold / 100
-        return (100 * (red + green + blue) < 765 * threshold) != invert;
-    }
+    // The sum of red, green and blue below which a pixel is dark: brightness < threshold / 100 is
+    // (r + g + b) / 765 < threshold / 100, which for a whole sum is a sum below 7.65 threshold rounded up.
+    int darkBelow() const { return (765 * threshold + 99) / 100; }
+
+    bool isInk(int red, int green, int blue) const { return (red + green + blue < darkBelow()) != invert; }
 
     friend bool operator==(const InkRule &, const InkRule &) = default;
 };

@@ -24,21 +24,21 @@ TEST_P(BmpWriter, WritesEveryDecisionBackInPlace)
     for (int y = 0; y < image.height(); ++y)
         for (int x = 0; x < image.width(); ++x)
             image.setPixel(x, y, generator() & 0xffffff);
-    const InkRule rule;
-
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    ASSERT_TRUE(writeInkBmp(image, rule, buffer));
-    EXPECT_EQ(buffer.data().size(), 62 + 3 * ((GetParam() + 31) / 32 * 4));
-    EXPECT_EQ(uchar(buffer.data()[28]), 1);
-    const QImage read = QImage::fromData(buffer.data(), "BMP").convertToFormat(QImage::Format_RGB888);
-    ASSERT_EQ(read.size(), image.size());
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            const QColor colour = image.pixelColor(x, y);
-            const QRgb expected = rule.isInk(colour.red(), colour.green(), colour.blue()) ? qRgb(0, 0, 0)
-                                                                                          : qRgb(255, 255, 255);
-            EXPECT_EQ(read.pixel(x, y), expected) << x << ", " << y;
+    for (const InkRule rule : { InkRule {}, InkRule { 30, true }, InkRule { 73, false } }) {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        ASSERT_TRUE(writeInkBmp(image, rule, buffer));
+        EXPECT_EQ(buffer.data().size(), 62 + 3 * ((GetParam() + 31) / 32 * 4));
+        EXPECT_EQ(uchar(buffer.data()[28]), 1);
+        const QImage read = QImage::fromData(buffer.data(), "BMP").convertToFormat(QImage::Format_RGB888);
+        ASSERT_EQ(read.size(), image.size());
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor colour = image.pixelColor(x, y);
+                const QRgb expected = rule.isInk(colour.red(), colour.green(), colour.blue()) ? qRgb(0, 0, 0)
+                                                                                              : qRgb(255, 255, 255);
+                EXPECT_EQ(read.pixel(x, y), expected) << x << ", " << y << " at " << rule.threshold;
+            }
         }
     }
 }
