@@ -56,22 +56,29 @@ Headers headers(QSize size, quint32 rowBytes)
     return header;
 }
 
-// One row of 24-bit pixels, or of 8-bit grey ones (Channels 1), as bits, most significant first: 0 for ink,
-// 1 for paper.
+// The bits of count pixels, up to eight, most significant first: 0 for ink, 1 for paper, and 0 past the count. The
+// rule is one comparison of each pixel's sum and no branch.
+template <int Channels> uchar packByte(const uchar *in, int count, int darkBelow, unsigned invert)
+{
+    unsigned bits = 0;
+    for (int bit = 0; bit < count; ++bit, in += Channels) {
+        const int sum = Channels == 3 ? in[0] + in[1] + in[2] : 3 * in[0];
+        bits = (bits << 1) | (unsigned(sum >= darkBelow) ^ invert);
+    }
+    return uchar(bits << (8 - count));
+}
+
+// One row of 24-bit pixels, or of 8-bit grey ones (Channels 1), as bits. Whole bytes take a loop of fixed length,
+// which the compiler unrolls.
 template <int Channels> void packRow(const uchar *in, int width, const InkRule &rule, uchar *out)
 {
-    // The rule as one comparison of each pixel's sum, and no branch: a sixth faster on a 35 megapixel scan.
     const int darkBelow = rule.darkBelow();
     const unsigned invert = rule.invert ? 1 : 0;
-    for (int x = 0; x < width; x += 8, ++out) {
-        unsigned bits = 0;
-        const int end = std::min(8, width - x);
-        for (int bit = 0; bit < end; ++bit, in += Channels) {
-            const int sum = Channels == 3 ? in[0] + in[1] + in[2] : 3 * in[0];
-            bits = (bits << 1) | (unsigned(sum >= darkBelow) ^ invert);
-        }
-        *out = uchar(bits << (8 - end));
-    }
+    int x = 0;
+    for (; x + 8 <= width; x += 8, in += 8 * Channels)
+        *out++ = packByte<Channels>(in, 8, darkBelow, invert);
+    if (x < width)
+        *out = packByte<Channels>(in, width - x, darkBelow, invert);
 }
 
 // Whether a packed row of width pixels holds a 0 bit, ink; the bits past the width do not count.
