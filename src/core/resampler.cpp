@@ -140,6 +140,23 @@ AxisFilter axisFilter(int from, int to)
     return filter;
 }
 
+// Calls work with the count as a constant, std::integral_constant<int, count>, for the counts that a pixel most often
+// takes: shrinking by up to two and a bit, and growing, take at most three source pixels. Larger counts go as 0, to
+// be counted at run time.
+template <typename Work> void withFixedCount(int count, Work &&work)
+{
+    switch (count) {
+    case 1:
+        return work(std::integral_constant<int, 1>());
+    case 2:
+        return work(std::integral_constant<int, 2>());
+    case 3:
+        return work(std::integral_constant<int, 3>());
+    default:
+        return work(std::integral_constant<int, 0>());
+    }
+}
+
 // The first pass's sum, kept with PartialBits fraction bits for the second pass.
 inline Partial toPartial(std::int32_t sum)
 {
@@ -237,7 +254,6 @@ template <int Taps> void filterColourPartials(const AxisFilter &filter, const Pa
 }
 #endif
 
-// Shrinking by up to two and a bit, and growing, take at most three taps a pixel; more are counted at run time.
 template <int Channels, typename In, typename Out> void filterRow(const AxisFilter &filter, const In *in, Out *out)
 {
 #if defined(__SSE2__)
@@ -248,16 +264,7 @@ template <int Channels, typename In, typename Out> void filterRow(const AxisFilt
             return filterColourPartials<3>(filter, in, out);
     }
 #endif
-    switch (filter.maxCount) {
-    case 1:
-        return filterRow<Channels, 1>(filter, 1, in, out);
-    case 2:
-        return filterRow<Channels, 2>(filter, 2, in, out);
-    case 3:
-        return filterRow<Channels, 3>(filter, 3, in, out);
-    default:
-        return filterRow<Channels, 0>(filter, filter.maxCount, in, out);
-    }
+    withFixedCount(filter.maxCount, [&](auto taps) { filterRow<Channels, taps()>(filter, filter.maxCount, in, out); });
 }
 
 // Grey pictures have one value a pixel, colour ones three; each value is filtered alike.
@@ -295,20 +302,10 @@ void combineRows(const In *const *rows, const Weight *weight, int count, int len
         out[j] = store<Out>(sums[j]);
 }
 
-// Halving and growing sum two or three rows; more are summed through a row of sums.
 template <typename In, typename Out>
 void combineRows(const In *const *rows, const Weight *weight, int count, int length, std::int32_t *sums, Out *out)
 {
-    switch (count) {
-    case 1:
-        return combineRows<1>(rows, weight, count, length, sums, out);
-    case 2:
-        return combineRows<2>(rows, weight, count, length, sums, out);
-    case 3:
-        return combineRows<3>(rows, weight, count, length, sums, out);
-    default:
-        return combineRows<0>(rows, weight, count, length, sums, out);
-    }
+    withFixedCount(count, [&](auto fixed) { combineRows<fixed()>(rows, weight, count, length, sums, out); });
 }
 
 class Resampling
