@@ -122,27 +122,10 @@ QStringList expandInputs(const QList<InputSource> &sources, bool nulSeparated, b
 
 } // namespace
 
-const QStringList &batchFormats()
-{
-    static const QStringList formats
-        = { "svg", "svgz", "pdf", "eps", "ps", "dxf", "geojson", "gimppath", "xfig", "pgm" };
-    return formats;
-}
-
-QString BatchOptions::targetFor(const QString &input) const
-{
-    if (!outputFile.isEmpty())
-        return outputFile;
-    const QString extension = u'.' + format;
-    if (!outputFolder.isEmpty())
-        return QDir(outputFolder).filePath(changeFileExtension(QFileInfo(input).fileName(), extension));
-    return changeFileExtension(input, extension);
-}
-
 BatchOptions parseBatchOptions(const QStringList &arguments)
 {
     BatchOptions options;
-    options.jobs = std::max(1, QThread::idealThreadCount());
+    options.batch.jobs = std::max(1, QThread::idealThreadCount());
     bool formatGiven = false;
     bool recursive = false;
     bool nulSeparated = false;
@@ -168,11 +151,11 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             continue;
         }
         if (argument == u"--invert") {
-            options.settings.ink.invert = true;
+            options.batch.settings.ink.invert = true;
             continue;
         }
         if (argument == u"--shape-from-transparency") {
-            options.settings.shapeFromTransparency = true;
+            options.batch.settings.shapeFromTransparency = true;
             continue;
         }
         if (argument == u"-0" || argument == u"--null") {
@@ -180,7 +163,7 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             continue;
         }
         if (argument == u"--skip-existing") {
-            options.skipExisting = true;
+            options.batch.skipExisting = true;
             continue;
         }
         if (argument == u"-h" || argument == u"--help" || argument == u"--version") {
@@ -202,36 +185,36 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             throw UsageError(QStringLiteral("unknown option \"%1\"").arg(arguments[i]));
 
         if (argument == u"--clean-noise")
-            options.settings.cleanNoise = wholeNumber(argument, value, { 1, 100 });
+            options.batch.settings.cleanNoise = wholeNumber(argument, value, { 1, 100 });
         else if (argument == u"--simplify")
-            options.settings.simplify = wholeNumber(argument, value, { 1, 100 });
+            options.batch.settings.simplify = wholeNumber(argument, value, { 1, 100 });
         else if (argument == u"--smoothing")
-            options.settings.smoothing = wholeNumber(argument, value, { 0, 100 });
+            options.batch.settings.smoothing = wholeNumber(argument, value, { 0, 100 });
         else if (argument == u"--threshold")
-            options.settings.ink.threshold = wholeNumber(argument, value, { 0, 100 });
+            options.batch.settings.ink.threshold = wholeNumber(argument, value, { 0, 100 });
         else if (argument == u"--colours")
-            options.settings.colours = wholeNumber(argument, value, { 1, 16 });
+            options.batch.settings.colours = wholeNumber(argument, value, { 1, 16 });
         else if (argument == u"--size") {
             const auto size = OutputSize::parse(value);
             if (!size)
                 throw UsageError(QStringLiteral("--size takes a width with its unit (in, mm, cm, pt or px) or "
                                                 "\"source\", not \"%1\"")
                                      .arg(value));
-            options.settings.outputSize = *size;
+            options.batch.settings.outputSize = *size;
         }
         else if (argument == u"-j")
-            options.jobs = wholeNumber(argument, value, { 1, 256 });
+            options.batch.jobs = wholeNumber(argument, value, { 1, 256 });
         else if (argument == u"-f" || argument == u"--format") {
-            options.format = normalisedFormat(value);
+            options.batch.format = normalisedFormat(value);
             formatGiven = true;
         } else if (argument == u"-o")
-            options.outputFile = value;
+            options.batch.outputFile = value;
         else if (argument == u"-d")
-            options.outputFolder = value;
+            options.batch.outputFolder = value;
         else if (argument == u"--files-from")
             sources.append({ value, true });
         else if (argument == u"--shard") {
-            options.shard = shardOf(value);
+            options.batch.shard = shardOf(value);
             shardGiven = true;
         } else if (argument == u"--report")
             options.reportFile = value;
@@ -241,28 +224,28 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         [](const InputSource &source) { return !source.isList && QFileInfo(source.text).isDir(); });
     const bool listGiven
         = std::any_of(sources.cbegin(), sources.cend(), [](const InputSource &source) { return source.isList; });
-    options.inputs = expandInputs(sources, nulSeparated, recursive);
+    options.batch.inputs = expandInputs(sources, nulSeparated, recursive);
     // An empty list is a batch with nothing to do, as find may give; no list and no picture is a mistake.
-    if (options.inputs.isEmpty() && !listGiven)
+    if (options.batch.inputs.isEmpty() && !listGiven)
         throw UsageError(
             folderGiven ? QStringLiteral("no picture in the folders given") : QStringLiteral("no image given"));
     // The same share on every machine, whatever order each one's list came in.
     if (shardGiven)
-        options.inputs.sort();
-    if (!options.outputFile.isEmpty() && !options.outputFolder.isEmpty())
+        options.batch.inputs.sort();
+    if (!options.batch.outputFile.isEmpty() && !options.batch.outputFolder.isEmpty())
         throw UsageError(QStringLiteral("-o and -d cannot be used together"));
-    if (!options.outputFile.isEmpty()) {
-        if (options.inputs.size() > 1)
+    if (!options.batch.outputFile.isEmpty()) {
+        if (options.batch.inputs.size() > 1)
             throw UsageError(QStringLiteral("-o names the output of one image; use -d for several"));
         // As in Save as, the name's extension chooses the format.
-        const QString extension = asciiLower(fileExtension(options.outputFile)).mid(1);
+        const QString extension = asciiLower(fileExtension(options.batch.outputFile)).mid(1);
         if (!batchFormats().contains(extension))
             throw UsageError(QStringLiteral("the output name \"%1\" must end in one of: .%2")
-                                 .arg(options.outputFile, batchFormats().join(", .")));
-        if (formatGiven && extension != options.format)
-            throw UsageError(
-                QStringLiteral("the output name \"%1\" does not end in .%2").arg(options.outputFile, options.format));
-        options.format = extension;
+                                 .arg(options.batch.outputFile, batchFormats().join(", .")));
+        if (formatGiven && extension != options.batch.format)
+            throw UsageError(QStringLiteral("the output name \"%1\" does not end in .%2")
+                                 .arg(options.batch.outputFile, options.batch.format));
+        options.batch.format = extension;
     }
     return options;
 }

@@ -47,8 +47,9 @@ int main(int argc, char *argv[])
     }
 
     // Made before the report opens, which may be kept in it.
-    if (!options.outputFolder.isEmpty() && !QDir().mkpath(options.outputFolder)) {
-        std::fprintf(stderr, "morvide-trace: cannot create the folder \"%s\"\n", qPrintable(options.outputFolder));
+    if (!options.batch.outputFolder.isEmpty() && !QDir().mkpath(options.batch.outputFolder)) {
+        std::fprintf(
+            stderr, "morvide-trace: cannot create the folder \"%s\"\n", qPrintable(options.batch.outputFolder));
         return 1;
     }
     std::optional<BatchReport> report;
@@ -59,10 +60,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
-    const int total = int(BatchConverter::share(options).size());
+    const int total = int(options.batch.share().size());
     ProgressBar progress(total, !options.quiet && isatty(STDERR_FILENO));
     const bool quiet = options.quiet;
-    BatchConverter converter(enginePath, std::move(options), *report, progress, TerminationSignals::requested());
+    BatchConverter converter(enginePath, std::move(options.batch), *report, progress, TerminationSignals::requested());
     const int failed = converter.run();
     if (const int signal = TerminationSignals::received()) {
         std::fprintf(stderr, "morvide-trace: interrupted\n");

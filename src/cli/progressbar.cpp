@@ -47,13 +47,30 @@ void ProgressBar::message(const QString &line)
     drawLocked();
 }
 
-void ProgressBar::redraw()
+void ProgressBar::fileFailed(const QString &input, const QString &reason)
+{
+    message(QStringLiteral("morvide-trace: %1: %2").arg(input, reason));
+}
+
+void ProgressBar::drawingEmpty(const QString &input)
+{
+    message(QStringLiteral("morvide-trace: %1: warning: the drawing is empty, since nothing in the picture counts as "
+                           "ink (see --threshold, --invert and --shape-from-transparency)")
+                .arg(input));
+}
+
+void ProgressBar::reportFailed(const QString &reason)
+{
+    message(QStringLiteral("morvide-trace: cannot write the report: %1").arg(reason));
+}
+
+void ProgressBar::tick()
 {
     std::lock_guard lock(m_mutex);
     drawLocked();
 }
 
-void ProgressBar::finish()
+void ProgressBar::finished()
 {
     std::lock_guard lock(m_mutex);
     if (m_visible)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "batchprogress.h"
+
 #include <QElapsedTimer>
 #include <QString>
 
@@ -10,15 +12,19 @@ namespace Morvide {
 
 // The batch's progress on one line of a terminal: files done of total, time elapsed, an estimate of the time
 // left. Messages printed through it go above the bar. Without a terminal it prints the messages alone.
-class ProgressBar
+class ProgressBar : public BatchProgress
 {
 public:
     ProgressBar(int total, bool visible, std::FILE *stream = stderr);
 
-    void fileDone();
+    void fileDone() override;
+    void fileFailed(const QString &input, const QString &reason) override;
+    void drawingEmpty(const QString &input) override;
+    void reportFailed(const QString &reason) override;
+    void tick() override;
+    void finished() override;
+
     void message(const QString &line);
-    void redraw();
-    void finish();
 
     static QString barText(int done, int total, qint64 elapsedMilliseconds, int width);
 

@@ -2,7 +2,6 @@
 
 #include "error.h"
 #include "filenames.h"
-#include "progressbar.h"
 #include "saving.h"
 #include "sourceimage.h"
 
@@ -17,53 +16,37 @@
 
 namespace Morvide {
 
-BatchConverter::BatchConverter(QString enginePath, BatchOptions options, BatchReport &report, ProgressBar &progress,
+BatchConverter::BatchConverter(QString enginePath, Batch batch, BatchReport &report, BatchProgress &progress,
     const std::atomic<bool> &cancel)
     : m_enginePath(std::move(enginePath))
-    , m_options(std::move(options))
-    , m_share(share(m_options))
+    , m_batch(std::move(batch))
+    , m_share(m_batch.share())
     , m_report(report)
     , m_progress(progress)
     , m_cancel(cancel)
 {
-    for (const QString &input : m_options.inputs)
-        m_targets << m_options.targetFor(input);
-}
-
-QList<qsizetype> BatchConverter::share(const BatchOptions &options)
-{
-    QList<qsizetype> positions;
-    for (qsizetype i = 0; i < options.inputs.size(); ++i) {
-        if (options.shard.holds(i))
-            positions << i;
-    }
-    return positions;
-}
-
-void BatchConverter::reportFailure(const QString &input, const QString &reason)
-{
-    ++m_failed;
-    m_progress.message(QStringLiteral("morvide-trace: %1: %2").arg(input, reason));
+    for (const QString &input : m_batch.inputs)
+        m_targets << m_batch.targetFor(input);
 }
 
 void BatchConverter::report(qsizetype index, BatchReport::Status status, const QString &error, double seconds)
 {
-    if (!m_report.add(m_options.inputs[index], m_targets[index], status, error, seconds)
+    if (!m_report.add(m_batch.inputs[index], m_targets[index], status, error, seconds)
         && !m_reportFailed.test_and_set())
-        m_progress.message(QStringLiteral("morvide-trace: cannot write the report: %1").arg(m_report.errorString()));
+        m_progress.reportFailed(m_report.errorString());
 }
 
 // Checked against the whole list, not only this run's share: a file fails alike however the list is shared out.
 QString BatchConverter::conflict(qsizetype index) const
 {
     const QString &target = m_targets[index];
-    for (const QString &input : m_options.inputs) {
+    for (const QString &input : m_batch.inputs) {
         if (sameFile(input, target))
             return QStringLiteral("the result \"%1\" would replace a source image").arg(target);
     }
     for (qsizetype earlier = 0; earlier < index; ++earlier) {
         if (sameFile(m_targets[earlier], target))
-            return QStringLiteral("the result \"%1\" is also the result of %2").arg(target, m_options.inputs[earlier]);
+            return QStringLiteral("the result \"%1\" is also the result of %2").arg(target, m_batch.inputs[earlier]);
     }
     return {};
 }
@@ -73,7 +56,7 @@ QString BatchConverter::conflict(qsizetype index) const
 bool BatchConverter::upToDate(qsizetype index) const
 {
     const QFileInfo result(m_targets[index]);
-    const QFileInfo picture(m_options.inputs[index]);
+    const QFileInfo picture(m_batch.inputs[index]);
     return result.isFile() && picture.exists() && result.lastModified() > picture.lastModified();
 }
 
@@ -82,31 +65,28 @@ bool BatchConverter::upToDate(qsizetype index) const
 void BatchConverter::convert(const QString &input, const QString &target)
 {
     const SourcePicture opened = loadSourceImage(input);
-    const QImage &picture = opened.forTrace(m_options.settings.shapeFromTransparency);
+    const QImage &picture = opened.forTrace(m_batch.settings.shapeFromTransparency);
     bool anyInk = true;
-    if (saveFormatFor(target) == SaveFormat::Engine && m_options.settings.colours == 1) {
-        exportWithEngine(target, m_enginePath, picture, planTrace(opened.picture, m_options.settings), &m_cancel,
+    if (saveFormatFor(target) == SaveFormat::Engine && m_batch.settings.colours == 1) {
+        exportWithEngine(target, m_enginePath, picture, planTrace(opened.picture, m_batch.settings), &m_cancel,
             &anyInk);
     } else {
         // The engines at once are shared among the images at once: a single image traces its colours with all.
-        const auto imagesAtOnce = std::min<qsizetype>(m_options.jobs, m_share.size());
-        const TraceResult result = trace(m_enginePath, opened, m_options.settings, &m_cancel,
-            int(std::max<qsizetype>(1, m_options.jobs / imagesAtOnce)));
+        const auto imagesAtOnce = std::min<qsizetype>(m_batch.jobs, m_share.size());
+        const TraceResult result = trace(m_enginePath, opened, m_batch.settings, &m_cancel,
+            int(std::max<qsizetype>(1, m_batch.jobs / imagesAtOnce)));
         anyInk = result.svgData.contains("<path");
         saveResult(target, m_enginePath, picture, result, &m_cancel);
     }
     if (!anyInk)
-        m_progress.message(QStringLiteral("morvide-trace: %1: warning: the drawing is empty, since nothing in the "
-                                          "picture counts as ink (see --threshold, --invert and "
-                                          "--shape-from-transparency)")
-                               .arg(input));
+        m_progress.drawingEmpty(input);
 }
 
 void BatchConverter::work()
 {
     for (qsizetype next; !m_cancel && (next = m_next++) < m_share.size();) {
         const qsizetype i = m_share[next];
-        const QString &input = m_options.inputs[i];
+        const QString &input = m_batch.inputs[i];
         QElapsedTimer clock;
         clock.start();
         BatchReport::Status status = BatchReport::Status::Converted;
@@ -115,7 +95,7 @@ void BatchConverter::work()
             error = conflict(i);
             if (!error.isEmpty())
                 throw Error(error);
-            if (m_options.skipExisting && upToDate(i)) {
+            if (m_batch.skipExisting && upToDate(i)) {
                 status = BatchReport::Status::Skipped;
                 ++m_skipped;
             } else {
@@ -130,7 +110,8 @@ void BatchConverter::work()
         }
         if (!error.isEmpty()) {
             status = BatchReport::Status::Failed;
-            reportFailure(input, error);
+            ++m_failed;
+            m_progress.fileFailed(input, error);
         }
         report(i, status, error, double(clock.nsecsElapsed()) / 1e9);
         m_progress.fileDone();
@@ -142,7 +123,7 @@ void BatchConverter::work()
 void BatchConverter::runWorkers()
 {
     std::vector<std::thread> workers;
-    const int count = int(std::min<qsizetype>(m_options.jobs, m_share.size()));
+    const int count = int(std::min<qsizetype>(m_batch.jobs, m_share.size()));
     try {
         for (int i = 0; i < count; ++i)
             workers.emplace_back([&] { work(); });
@@ -166,7 +147,7 @@ int BatchConverter::run()
         ticker = std::thread([&] {
             std::unique_lock lock(mutex);
             while (!allDone.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; }))
-                m_progress.redraw();
+                m_progress.tick();
         });
     } catch (const std::system_error &) {
     }
@@ -180,7 +161,7 @@ int BatchConverter::run()
     allDone.notify_one();
     if (ticker.joinable())
         ticker.join();
-    m_progress.finish();
+    m_progress.finished();
     return m_failed;
 }
 

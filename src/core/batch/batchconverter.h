@@ -1,6 +1,7 @@
 #pragma once
 
-#include "batchoptions.h"
+#include "batch.h"
+#include "batchprogress.h"
 #include "batchreport.h"
 
 #include <QString>
@@ -9,8 +10,6 @@
 
 namespace Morvide {
 
-class ProgressBar;
-
 // Converts every input of the batch's share as the window does (open, trace, save), several at once. A file
 // that fails is named with its reason and the others go on; each file that ends is told to the report. Once
 // cancel turns true the engines are ended, the files in hand are left as they were, and no further file is
@@ -18,18 +17,14 @@ class ProgressBar;
 class BatchConverter
 {
 public:
-    BatchConverter(QString enginePath, BatchOptions options, BatchReport &report, ProgressBar &progress,
+    BatchConverter(QString enginePath, Batch batch, BatchReport &report, BatchProgress &progress,
         const std::atomic<bool> &cancel);
-
-    // The positions in the options' inputs of the files this run converts.
-    static QList<qsizetype> share(const BatchOptions &options);
 
     // Returns how many inputs failed.
     int run();
     int skipped() const { return m_skipped; }
 
 private:
-    void reportFailure(const QString &input, const QString &reason);
     void report(qsizetype index, BatchReport::Status status, const QString &error, double seconds);
     void convert(const QString &input, const QString &target);
     // The reason an input must not be converted, or nothing.
@@ -39,11 +34,11 @@ private:
     void runWorkers();
 
     QString m_enginePath;
-    BatchOptions m_options;
+    Batch m_batch;
     QStringList m_targets;
     QList<qsizetype> m_share;
     BatchReport &m_report;
-    ProgressBar &m_progress;
+    BatchProgress &m_progress;
     const std::atomic<bool> &m_cancel;
     std::atomic<qsizetype> m_next = 0;
     std::atomic<int> m_failed = 0;
