@@ -120,6 +120,30 @@ QStringList expandInputs(const QList<InputSource> &sources, bool nulSeparated, b
     return expanded;
 }
 
+// The report replaces its file: a slip of the command line (--report scans/*.png) must not cost a picture, a
+// list or a result. Each name is resolved once.
+void refuseReportOverBatchFiles(const BatchOptions &options, const QList<InputSource> &sources)
+{
+    const QString &report = options.reportFile;
+    const QString suffix = asciiLower(fileExtension(report)).mid(1);
+    if (pictureSuffixes().contains(suffix) || batchFormats().contains(suffix))
+        throw UsageError(QStringLiteral("the report \"%1\" is named as a picture or a drawing; a report is JSON, "
+                                        "name it .jsonl for example")
+                             .arg(report));
+    const QString resolved = resolvedPath(report);
+    for (const InputSource &source : sources) {
+        if (source.isList && source.text != u"-" && resolvedPath(source.text) == resolved)
+            throw UsageError(QStringLiteral("the report \"%1\" would replace the list it reads").arg(report));
+    }
+    for (const QString &input : options.batch.inputs) {
+        if (resolvedPath(input) == resolved)
+            throw UsageError(QStringLiteral("the report \"%1\" would replace the image %2").arg(report, input));
+        if (resolvedPath(options.batch.targetFor(input)) == resolved)
+            throw UsageError(
+                QStringLiteral("the report \"%1\" would be replaced by the result of %2").arg(report, input));
+    }
+}
+
 } // namespace
 
 BatchOptions parseBatchOptions(const QStringList &arguments)
@@ -247,6 +271,8 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
                                  .arg(options.batch.outputFile, options.batch.format));
         options.batch.format = extension;
     }
+    if (!options.reportFile.isEmpty() && options.reportFile != u"-")
+        refuseReportOverBatchFiles(options, sources);
     return options;
 }
 

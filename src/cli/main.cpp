@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <unistd.h>
@@ -66,7 +67,9 @@ int main(int argc, char *argv[])
     BatchConverter converter(enginePath, std::move(options.batch), *report, progress, TerminationSignals::requested());
     const int failed = converter.run();
     if (const int signal = TerminationSignals::received()) {
-        std::fprintf(stderr, "morvide-trace: interrupted\n");
+        // A reader that stopped reading (head) ends the batch quietly, as it ends other tools.
+        if (signal != SIGPIPE)
+            std::fprintf(stderr, "morvide-trace: interrupted\n");
         TerminationSignals::endWith(signal);
     }
     if (!quiet && converter.skipped() > 0)
@@ -74,5 +77,5 @@ int main(int argc, char *argv[])
             converter.skipped(), total);
     if (!quiet && failed > 0)
         std::fprintf(stderr, "morvide-trace: %d of %d images could not be converted\n", failed, total);
-    return failed > 0 ? 1 : 0;
+    return failed > 0 || converter.reportFailed() ? 1 : 0;
 }

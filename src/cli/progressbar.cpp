@@ -59,9 +59,9 @@ void ProgressBar::drawingEmpty(const QString &input)
                 .arg(input));
 }
 
-void ProgressBar::reportFailed(const QString &reason)
+void ProgressBar::reportFailed(const QString &report, const QString &reason)
 {
-    message(QStringLiteral("morvide-trace: cannot write the report: %1").arg(reason));
+    message(QStringLiteral("morvide-trace: cannot write the report \"%1\": %2").arg(report, reason));
 }
 
 void ProgressBar::tick()

@@ -1,7 +1,9 @@
 #include "morvidetrace.h"
+#include "sourceimage.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -250,5 +252,128 @@ TEST_F(MorvideTraceBatch, ReportNamesEachFailureWithItsReason)
     EXPECT_EQ(lines[2]["output"].toString(), "out/missing.svg");
     EXPECT_EQ(lines[2]["error"].toString(), "no such file");
 }
+
+struct ReportCase
+{
+    const char *name;
+    QStringList arguments;
+    const char *kept; // the file the report would have replaced
+    const char *reason;
+};
+
+void PrintTo(const ReportCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceReportRefused : public MorvideTraceBatch, public testing::WithParamInterface<ReportCase>
+{
+};
+
+// A report names no file of the batch: a usage error, with the file kept as it was and nothing converted.
+TEST_P(MorvideTraceReportRefused, KeepsTheFileItNames)
+{
+    const ReportCase &c = GetParam();
+    drawPictures(2);
+    writeFile("list.txt", "scan 01.png\n");
+    ASSERT_EQ(run({ "-q", "scan 01.png" }).exitCode, 0);
+    ASSERT_TRUE(QFile::link("scan 00.png", path("picture.jsonl")));
+    ASSERT_TRUE(QFile::link("scan 01.svg", path("result.jsonl")));
+    const QByteArray before = read(path(c.kept));
+    ASSERT_FALSE(before.isEmpty());
+
+    const Outcome result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_TRUE(result.err.contains(c.reason)) << result.err.toStdString();
+    EXPECT_EQ(read(path(c.kept)), before);
+    EXPECT_FALSE(QFile::exists(path("scan 00.svg")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, MorvideTraceReportRefused,
+    testing::Values(
+        // The shell's expansion of --report *.png hands the first picture to --report.
+        ReportCase { "aPicturesName", { "--report", "scan 00.png", "scan 01.png" }, "scan 00.png",
+            "is named as a picture or a drawing" },
+        ReportCase { "theList", { "--files-from", "list.txt", "--report", "list.txt", "scan 00.png" }, "list.txt",
+            "would replace the list it reads" },
+        ReportCase { "anInputThroughALink", { "--report", "picture.jsonl", "scan 00.png" }, "scan 00.png",
+            "would replace the image scan 00.png" },
+        ReportCase { "aResultThroughALink", { "--report", "result.jsonl", "scan 00.png", "scan 01.png" },
+            "scan 01.svg", "would be replaced by the result of scan 01.png" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MorvideTraceBatch, ReportThatCannotBeWrittenFailsTheRunByName)
+{
+    if (!QFileInfo("/dev/full").exists())
+        GTEST_SKIP() << "no /dev/full here";
+    drawPictures(1);
+    const Outcome result = run({ "--report", "/dev/full", "scan 00.png" });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("cannot write the report \"/dev/full\": No space left on device"))
+        << result.err.toStdString();
+    EXPECT_TRUE(QFile::exists(path("scan 00.svg"))) << "the batch goes on";
+}
+
+// morvide-trace --report - | head -1: the batch ends as SIGPIPE ends it, its engines and temporary files gone.
+TEST_F(MorvideTraceBatch, ReaderOfTheReportGoneEndsTheBatchCleanly)
+{
+    const QTemporaryDir programFolder;
+    program = programFolder.filePath("morvide-trace");
+    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+    ASSERT_TRUE(QFile::copy(fakeEngine(), programFolder.filePath(Morvide::EngineFileName)));
+    const QStringList pictures = drawPictures(8);
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TEMP", temp.path());
+    environment.insert("FAKE_ENGINE_SLEEP", "0.3");
+    environment.insert("FAKE_ENGINE_OUTPUT", "%PDF-1.4\n%%EOF\n");
+
+    // The shell's pipe, so that the reader's end is really closed; the status is morvide-trace's.
+    launcher = { "bash", "-c", "\"$@\" | head -n 1; exit ${PIPESTATUS[0]}", "bash" };
+    const Outcome result = run(QStringList { "-q", "-j", "2", "-f", "pdf", "--report", "-" } + pictures, environment);
+    EXPECT_EQ(result.exitCode, 128 + SIGPIPE);
+    EXPECT_EQ(result.out.count('\n'), 1);
+    EXPECT_EQ(result.err, QString()) << "a closed pipe is no failure to tell";
+    EXPECT_LT(filesIn(dir.path()).filter(".pdf").size(), pictures.size()) << "the batch should have stopped";
+    EXPECT_TRUE(filesIn(temp.path()).isEmpty()) << filesIn(temp.path()).join(", ").toStdString();
+}
+
+struct ConflictCase
+{
+    const char *name;
+    QStringList arguments;
+    const char *error;
+};
+
+void PrintTo(const ConflictCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceConflicts : public MorvideTraceBatch, public testing::WithParamInterface<ConflictCase>
+{
+};
+
+// Two pictures of one name in two folders, a picture that is also the result of another, one picture given twice.
+TEST_P(MorvideTraceConflicts, FailsTheFileWhoseResultIsTaken)
+{
+    const ConflictCase &c = GetParam();
+    QDir(dir.path()).mkpath("a");
+    QDir(dir.path()).mkpath("b");
+    copyFixture("rectangle.bmp", "a/x.bmp");
+    copyFixture("rectangle.bmp", "b/x.bmp");
+    Morvide::loadSourceImage(fixture("rectangle.bmp")).picture.save(path("a/x.pgm"));
+    const Outcome result = run(c.arguments);
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains(c.error)) << result.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, MorvideTraceConflicts,
+    testing::Values(ConflictCase { "sameNameInOneFolder", { "-j", "1", "-d", "out", "a/x.bmp", "b/x.bmp" },
+                        "b/x.bmp: the result \"out/x.svg\" is also the result of a/x.bmp" },
+        ConflictCase { "aSourceByAnotherPath", { "-j", "1", "-f", "pgm", "a/x.bmp", "b/../a/x.pgm" },
+            "a/x.bmp: the result \"a/x.pgm\" would replace a source image" },
+        ConflictCase { "resultNotYetWrittenByAnotherPath", { "-j", "1", "a/x.bmp", "b/../a/x.bmp" },
+            "b/../a/x.bmp: the result \"b/../a/x.svg\" is also the result of a/x.bmp" }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

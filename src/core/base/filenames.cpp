@@ -1,5 +1,6 @@
 #include "filenames.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 namespace Morvide {
@@ -42,6 +43,16 @@ bool sameFile(const QString &a, const QString &b)
         return true;
     const QString canonical = QFileInfo(a).canonicalFilePath();
     return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+}
+
+QString resolvedPath(const QString &fileName)
+{
+    const QFileInfo info(fileName);
+    if (const QString real = info.canonicalFilePath(); !real.isEmpty())
+        return real;
+    if (const QString folder = info.dir().canonicalPath(); !folder.isEmpty())
+        return folder + u'/' + info.fileName();
+    return info.absoluteFilePath();
 }
 
 QString asciiLower(const QString &text)

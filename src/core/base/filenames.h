@@ -14,6 +14,10 @@ QString changeFileExtension(const QString &fileName, const QString &newExtension
 // Whether two names lead to one file: the same name, or one file reached through links or other paths.
 bool sameFile(const QString &a, const QString &b);
 
+// The name's file as one path for comparing, also for a file not made yet: its real path when it exists, else
+// its folder's real path and its own name, else the absolute path. Names that lead to one file give one path.
+QString resolvedPath(const QString &fileName);
+
 // Only the ASCII letters A to Z change.
 QString asciiLower(const QString &text);
 

@@ -14,7 +14,7 @@ namespace Morvide {
 
 namespace {
 
-constexpr int Signals[] = { SIGINT, SIGTERM, SIGHUP };
+constexpr int Signals[] = { SIGINT, SIGTERM, SIGHUP, SIGPIPE };
 
 // Touched by the signal handler: lock-free atomics and a pipe's descriptors only.
 std::atomic<bool> stopRequested = false;

@@ -7,6 +7,8 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
 
 #include <chrono>
 #include <condition_variable>
@@ -27,28 +29,37 @@ BatchConverter::BatchConverter(QString enginePath, Batch batch, BatchReport &rep
 {
     for (const QString &input : m_batch.inputs)
         m_targets << m_batch.targetFor(input);
+    findConflicts();
 }
 
 void BatchConverter::report(qsizetype index, BatchReport::Status status, const QString &error, double seconds)
 {
+    // A reader that went away (a pipe closed) stops the batch: that is no failure to tell.
     if (!m_report.add(m_batch.inputs[index], m_targets[index], status, error, seconds)
-        && !m_reportFailed.test_and_set())
-        m_progress.reportFailed(m_report.errorString());
+        && !m_reportFailed.test_and_set() && !m_cancel)
+        m_progress.reportFailed(m_report.name(), m_report.errorString());
 }
 
 // Checked against the whole list, not only this run's share: a file fails alike however the list is shared out.
-QString BatchConverter::conflict(qsizetype index) const
+// Each name is resolved once and looked up, so that a list of 100,000 pictures takes no longer than its names.
+void BatchConverter::findConflicts()
 {
-    const QString &target = m_targets[index];
-    for (const QString &input : m_batch.inputs) {
-        if (sameFile(input, target))
-            return QStringLiteral("the result \"%1\" would replace a source image").arg(target);
+    QSet<QString> inputs;
+    for (const QString &input : std::as_const(m_batch.inputs))
+        inputs.insert(resolvedPath(input));
+    QHash<QString, qsizetype> firstWithResult;
+    m_conflicts.resize(m_targets.size());
+    for (qsizetype i = 0; i < m_targets.size(); ++i) {
+        const QString result = resolvedPath(m_targets[i]);
+        const auto earlier = firstWithResult.constFind(result);
+        if (inputs.contains(result))
+            m_conflicts[i] = QStringLiteral("the result \"%1\" would replace a source image").arg(m_targets[i]);
+        else if (earlier != firstWithResult.cend())
+            m_conflicts[i] = QStringLiteral("the result \"%1\" is also the result of %2")
+                                 .arg(m_targets[i], m_batch.inputs[*earlier]);
+        else
+            firstWithResult.insert(result, i);
     }
-    for (qsizetype earlier = 0; earlier < index; ++earlier) {
-        if (sameFile(m_targets[earlier], target))
-            return QStringLiteral("the result \"%1\" is also the result of %2").arg(target, m_batch.inputs[earlier]);
-    }
-    return {};
 }
 
 // A result is written whole under its name only once the conversion has ended, so one that is there and newer
@@ -92,7 +103,7 @@ void BatchConverter::work()
         BatchReport::Status status = BatchReport::Status::Converted;
         QString error;
         try {
-            error = conflict(i);
+            error = m_conflicts[i];
             if (!error.isEmpty())
                 throw Error(error);
             if (m_batch.skipExisting && upToDate(i)) {

@@ -23,12 +23,14 @@ public:
     // Returns how many inputs failed.
     int run();
     int skipped() const { return m_skipped; }
+    // Whether a line of the report could not be written.
+    bool reportFailed() const { return m_reportFailed.test(); }
 
 private:
     void report(qsizetype index, BatchReport::Status status, const QString &error, double seconds);
     void convert(const QString &input, const QString &target);
-    // The reason an input must not be converted, or nothing.
-    QString conflict(qsizetype index) const;
+    // Fills m_conflicts.
+    void findConflicts();
     bool upToDate(qsizetype index) const;
     void work();
     void runWorkers();
@@ -36,6 +38,7 @@ private:
     QString m_enginePath;
     Batch m_batch;
     QStringList m_targets;
+    QStringList m_conflicts; // for each input, the reason it must not be converted, or nothing
     QList<qsizetype> m_share;
     BatchReport &m_report;
     BatchProgress &m_progress;

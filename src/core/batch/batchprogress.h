@@ -16,7 +16,7 @@ public:
     // A file was converted, but nothing in its picture counts as ink.
     virtual void drawingEmpty(const QString &input) = 0;
     // The report could not be written; told once, the batch goes on.
-    virtual void reportFailed(const QString &reason) = 0;
+    virtual void reportFailed(const QString &report, const QString &reason) = 0;
     // About every half second while files are converted, so that a clock shown keeps moving.
     virtual void tick() = 0;
     // The batch has ended.

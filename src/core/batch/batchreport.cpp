@@ -31,6 +31,7 @@ BatchReport::BatchReport(const QString &fileName)
 {
     if (fileName.isEmpty())
         return;
+    m_name = fileName == u"-" ? QStringLiteral("standard output") : fileName;
     const bool opened = fileName == u"-" ? m_file.open(stdout, QIODevice::WriteOnly)
                                          : (m_file.setFileName(fileName), m_file.open(QIODevice::WriteOnly));
     if (!opened)

@@ -22,10 +22,13 @@ public:
     bool add(const QString &input, const QString &output, Status status, const QString &error, double seconds);
 
     QString errorString() const;
+    // The name given, or "standard output".
+    QString name() const { return m_name; }
 
 private:
     mutable std::mutex m_mutex;
     QFile m_file;
+    QString m_name;
 };
 
 } // namespace Morvide

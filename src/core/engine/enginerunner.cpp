@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QProcess>
+#include <QtNumeric>
 
 #include <cctype>
 #include <csignal>
@@ -84,7 +85,11 @@ bool wholePgm(const QByteArray &output)
             return false;
     }
     const qint64 sampleBytes = numbers[2] > 255 ? 2 : 1;
-    return output.startsWith("P5") && output.size() == at + 1 + numbers[0] * numbers[1] * sampleBytes;
+    // The header's sizes are anything the output says: their product may not fit.
+    qint64 samples = 0;
+    if (qMulOverflow(numbers[0], numbers[1], &samples) || qMulOverflow(samples, sampleBytes, &samples))
+        return false;
+    return output.startsWith("P5") && output.size() - at - 1 == samples;
 }
 
 } // namespace

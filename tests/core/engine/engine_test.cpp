@@ -196,6 +196,14 @@ TEST_P(EngineOutputWholeness, TellsTheRealEnginesWholeOutputFromACutOne)
     }
 }
 
+// Sizes whose product overflows a 64-bit number are read without undefined behaviour, and tell a cut output.
+TEST(EngineOutput, PgmHeaderWithHugeSizesIsNotWhole)
+{
+    for (const QByteArray header : {"P5 9999999999 9999999999 65535\n", "P5 4294967296 4294967296 255\n"})
+        EXPECT_FALSE(engineOutputLooksWhole("pgm", header + QByteArray(16, '\0'))) << header.constData();
+    EXPECT_TRUE(engineOutputLooksWhole("pgm", "P5 4 2 255\n" + QByteArray(8, '\0')));
+}
+
 INSTANTIATE_TEST_SUITE_P(Backends, EngineOutputWholeness,
                          testing::Values(WholenessCase{"svg"}, WholenessCase{"pdf"}, WholenessCase{"eps"},
                                          WholenessCase{"ps"}, WholenessCase{"dxf"}, WholenessCase{"geojson"},
