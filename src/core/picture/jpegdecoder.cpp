@@ -5,7 +5,9 @@
 #include <QImage>
 
 #include <algorithm>
+#include <atomic>
 #include <csetjmp>
+#include <limits>
 #include <cstdio>
 #include <vector>
 
@@ -24,6 +26,8 @@ struct Decompression
     jpeg_decompress_struct info {};
     jpeg_error_mgr errors {};
     jpeg_source_mgr source {};
+    jpeg_progress_mgr progress {};
+    const std::atomic<bool> *cancel = nullptr;
     std::jmp_buf failed {};
     char message[JMSG_LENGTH_MAX] = {};
     QIODevice *device = nullptr;
@@ -44,6 +48,17 @@ void onError(j_common_ptr info)
 }
 
 void onMessage(j_common_ptr) { }
+
+// Called as libjpeg works through a progressive file's scans, which it does all at once before the first row: a
+// Stop is answered there too.
+void onProgress(j_common_ptr info)
+{
+    Decompression &d = of(info);
+    if (d.cancel && *d.cancel) {
+        std::snprintf(d.message, sizeof d.message, "stopped");
+        std::longjmp(d.failed, 1);
+    }
+}
 
 void initSource(j_decompress_ptr) { }
 
@@ -73,8 +88,8 @@ void skipData(j_decompress_ptr info, long count)
 
 void termSource(j_decompress_ptr) { }
 
-// Reads the header and starts decompressing into grey or RGB; false for a broken file, or another colour space.
-bool start(Decompression &d, bool *otherColours)
+// Reads the header and chooses grey or RGB; false for a broken file, or another colour space.
+bool readHeader(Decompression &d, bool *otherColours)
 {
     if (setjmp(d.failed))
         return false;
@@ -87,6 +102,25 @@ bool start(Decompression &d, bool *otherColours)
         *otherColours = true;
         return false;
     }
+    return true;
+}
+
+// A progressive file's coefficients take two bytes a pixel and component (a block of 8 x 8 pixels padded at the
+// edges); what else libjpeg holds is small. Beyond that libjpeg fails rather than trusting what a file claims.
+long memoryFor(const jpeg_decompress_struct &info)
+{
+    const qint64 width = info.image_width;
+    const qint64 height = info.image_height;
+    constexpr qint64 Overhead = 64 * 1024 * 1024;
+    const qint64 bytes = info.num_components * (2 * width * height + 32 * (width + height) + 512) + Overhead;
+    return long(std::min<qint64>(bytes, std::numeric_limits<long>::max()));
+}
+
+bool startDecompressing(Decompression &d)
+{
+    if (setjmp(d.failed))
+        return false;
+    d.info.mem->max_memory_to_use = memoryFor(d.info);
     jpeg_start_decompress(&d.info);
     return true;
 }
@@ -117,6 +151,8 @@ public:
         m_d.source.resync_to_restart = jpeg_resync_to_restart;
         m_d.source.term_source = termSource;
         m_d.info.src = &m_d.source;
+        m_d.progress.progress_monitor = onProgress;
+        m_d.info.progress = &m_d.progress;
     }
     ~Decoder() { jpeg_destroy_decompress(&m_d.info); }
     Decoder(const Decoder &) = delete;
@@ -142,17 +178,21 @@ std::optional<SourcePicture> decodeJpeg(QIODevice &device, qint64 maxPixels, con
 {
     Decoder decoder(device);
     Decompression &d = decoder.d();
+    d.cancel = watch.cancel;
     bool otherColours = false;
-    if (!start(d, &otherColours)) {
+    if (!readHeader(d, &otherColours)) {
         if (otherColours) {
             device.seek(0);
             return std::nullopt;
         }
         decoder.fail(watch);
     }
-    const QSize size(int(d.info.output_width), int(d.info.output_height));
+    // Before decompressing: a progressive file of a kilobyte may claim gigabytes of coefficients.
+    const QSize size(int(d.info.image_width), int(d.info.image_height));
     if (qint64(size.width()) * size.height() > maxPixels)
         throw pictureTooLarge(size);
+    if (!startDecompressing(d))
+        decoder.fail(watch);
     QImage picture(size, d.info.output_components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     if (picture.isNull())
         throw Error(QStringLiteral("too large to hold in memory"));

@@ -2,7 +2,9 @@
 #include "sourceimage.h"
 #include "testsupport.h"
 
+#include <QBuffer>
 #include <QImageReader>
+#include <QImageWriter>
 #include <QPainter>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -12,6 +14,8 @@
 #include <cstring>
 #include <functional>
 #include <vector>
+
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -296,5 +300,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSourceFiles,
         BadFile { "folder", fixture(""), "not a file" },
         BadFile { "absurd", fixture("absurd-size.png"), "too large (60000 x 60000 pixels)" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A progressive JPEG of a few hundred bytes whose frame header claims another size.
+QByteArray progressiveJpegClaiming(QSize claimed)
+{
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setProgressiveScanWrite(true);
+    QImage picture(16, 16, QImage::Format_RGB888);
+    picture.fill(Qt::gray);
+    EXPECT_TRUE(writer.write(picture));
+    QByteArray bytes = buffer.data();
+    // The progressive frame's marker, its length (2 bytes) and precision (1), then height and width (2 each).
+    const qsizetype frame = bytes.indexOf("\xff\xc2");
+    EXPECT_GT(frame, 0);
+    const char size[] = { char(claimed.height() >> 8), char(claimed.height()), char(claimed.width() >> 8),
+        char(claimed.width()) };
+    bytes.replace(frame + 5, 4, QByteArray(size, 4));
+    return bytes;
+}
+
+// libjpeg sets aside a progressive file's coefficients, 1.9 GB for this claim, as soon as it starts decompressing:
+// the claim is refused before.
+TEST(SourceImage, ProgressiveJpegClaimingTooManyPixelsIsRefusedBeforeAnythingIsAllocated)
+{
+    const QTemporaryDir folder;
+    const QString file = folder.filePath("bomb.jpg");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(progressiveJpegClaiming(QSize(25000, 25000)));
+    out.close();
+    EXPECT_EQ(loadError(file), "too large (25000 x 25000 pixels)");
+    rusage usage {};
+    ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "peak kilobytes";
+}
 
 } // namespace
