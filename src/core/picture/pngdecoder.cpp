@@ -41,8 +41,9 @@ void readFromDevice(png_structp png, png_bytep data, size_t length)
 }
 
 // Reads the header and asks for grey, RGB or RGBA, whatever the file stores: 8 bits a channel, but for 16-bit
-// transparency, which is composited at 16 bits as Qt's decoder does, in the machine's byte order.
-bool readHeader(png_structp png, png_infop info)
+// transparency, which is composited at 16 bits as Qt's decoder does, in the machine's byte order. Sets *passes to
+// the passes over the whole picture its rows come in: 7 when interlaced, else 1.
+bool readHeader(png_structp png, png_infop info, int *passes)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
@@ -62,6 +63,7 @@ bool readHeader(png_structp png, png_infop info)
         png_set_gray_to_rgb(png);
     if (png_get_valid(png, info, PNG_INFO_tRNS))
         png_set_tRNS_to_alpha(png);
+    *passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
     return true;
 }
@@ -126,14 +128,11 @@ bool isPng(QIODevice &device)
 std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, const OpeningWatch &watch)
 {
     Decoder decoder(device);
-    if (!readHeader(decoder.png(), decoder.info()))
+    int passes = 1;
+    if (!readHeader(decoder.png(), decoder.info(), &passes))
         decoder.fail(watch);
     png_structp png = decoder.png();
     png_infop info = decoder.info();
-    if (png_get_interlace_type(png, info) != PNG_INTERLACE_NONE) {
-        device.seek(0);
-        return std::nullopt;
-    }
     const QSize size(int(png_get_image_width(png, info)), int(png_get_image_height(png, info)));
     if (qint64(size.width()) * size.height() > maxPixels)
         throw pictureTooLarge(size);
@@ -150,26 +149,37 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
             opaque.setDotsPerMeterX(int(dotsX));
             opaque.setDotsPerMeterY(int(dotsY));
         }
-        for (int top = 0; top < size.height(); top += BandRows) {
-            watch.throwIfCancelled();
-            decoder.read(opaque, top, std::min(BandRows, size.height() - top), watch);
+        // Each pass of an interlaced picture adds its pixels to the rows the earlier passes left.
+        for (int pass = 0; pass < passes; ++pass) {
+            for (int top = 0; top < size.height(); top += BandRows) {
+                watch.throwIfCancelled();
+                decoder.read(opaque, top, std::min(BandRows, size.height() - top), watch);
+            }
         }
         return SourcePicture { std::move(opaque), {} };
     }
 
-    // Four channels: composited a band at a time.
+    // Four channels: composited a band at a time, once its rows are whole: at once, or after the last pass of an
+    // interlaced picture, which is held whole until then.
     OverWhite overWhite(size);
     if (perMetre)
         overWhite.setDotsPerMeter(int(dotsX), int(dotsY));
     const bool deep = png_get_bit_depth(png, info) == 16;
-    QImage band(size.width(), BandRows, deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
-    if (overWhite.isNull() || band.isNull())
+    const bool interlaced = passes > 1;
+    QImage rows(size.width(), interlaced ? size.height() : BandRows,
+        deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
+    if (overWhite.isNull() || rows.isNull())
         throw Error(QStringLiteral("too large to hold in memory"));
-    for (int top = 0; top < size.height(); top += BandRows) {
-        watch.throwIfCancelled();
-        const int count = std::min(BandRows, size.height() - top);
-        decoder.read(band, 0, count, watch);
-        overWhite.addRows(QImage(band.constBits(), size.width(), count, band.bytesPerLine(), band.format()), top);
+    for (int pass = 0; pass < passes; ++pass) {
+        for (int top = 0; top < size.height(); top += BandRows) {
+            watch.throwIfCancelled();
+            const int count = std::min(BandRows, size.height() - top);
+            const int at = interlaced ? top : 0;
+            decoder.read(rows, at, count, watch);
+            if (pass == passes - 1)
+                overWhite.addRows(
+                    QImage(rows.constScanLine(at), size.width(), count, rows.bytesPerLine(), rows.format()), top);
+        }
     }
     return overWhite.finish();
 }

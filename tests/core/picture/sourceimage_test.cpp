@@ -11,10 +11,12 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include <png.h>
 #include <sys/resource.h>
 
 #include <gtest/gtest.h>
@@ -336,5 +338,117 @@ TEST(SourceImage, ProgressiveJpegClaimingTooManyPixelsIsRefusedBeforeAnythingIsA
     ASSERT_EQ(getrusage(RUSAGE_SELF, &usage), 0);
     EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "peak kilobytes";
 }
+
+struct PngLayout
+{
+    const char *name;
+    int colourType; // PNG_COLOR_TYPE_*
+    int bitDepth;
+    bool transparentColour = false; // a tRNS chunk: one colour, or the palette's opacities, transparent
+};
+
+void PrintTo(const PngLayout &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+// The sample of channel c at (x, y), 0 to 65535: four levels in a diagonal pattern, so that the transparent colour,
+// level 0 in the first channel, is found on every fourth pixel; opacity in every fifth step of its own.
+quint16 patternSample(int x, int y, int c, bool alpha)
+{
+    return alpha ? quint16((x * 7 + y) % 5 * 0xffff / 4) : quint16((x + 3 * y + c) % 4 * 0x5555);
+}
+
+// Written with libpng, which Qt's writer cannot do for every layout: interlaced, 16 bits with a transparent colour.
+void writePng(const QString &file, const PngLayout &layout, bool interlaced)
+{
+    constexpr int Width = 37, Height = 29; // not whole blocks of the interlacing's 8 x 8
+    std::FILE *out = std::fopen(QFile::encodeName(file).constData(), "wb");
+    ASSERT_NE(out, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    png_init_io(png, out);
+    png_set_IHDR(png, info, Width, Height, layout.bitDepth, layout.colourType,
+        interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    const bool palette = layout.colourType == PNG_COLOR_TYPE_PALETTE;
+    const int colours = palette ? 1 : (layout.colourType & PNG_COLOR_MASK_COLOR) ? 3 : 1;
+    const bool alpha = layout.colourType & PNG_COLOR_MASK_ALPHA;
+    if (palette) {
+        const png_color entries[] = { { 0, 85, 170 }, { 85, 170, 255 }, { 170, 255, 0 }, { 255, 0, 85 } };
+        png_set_PLTE(png, info, entries, 4);
+        const png_byte opacities[] = { 0, 128, 255, 64 };
+        if (layout.transparentColour)
+            png_set_tRNS(png, info, opacities, 4, nullptr);
+    } else if (layout.transparentColour) {
+        // Level 0 in the first channel: (0, 0x5555, 0xaaaa) in colour, 0 in grey.
+        const int shift = 16 - layout.bitDepth;
+        png_color_16 colour { 0, 0, quint16(0x5555 >> shift), quint16(0xaaaa >> shift), 0 };
+        png_set_tRNS(png, info, nullptr, 0, &colour);
+    }
+    png_write_info(png, info);
+    const int bytes = layout.bitDepth / 8;
+    const int channels = colours + (alpha ? 1 : 0);
+    std::vector<png_byte> pixels(size_t(Width) * Height * channels * bytes);
+    std::vector<png_bytep> rows(Height);
+    for (int y = 0; y < Height; ++y) {
+        rows[size_t(y)] = pixels.data() + size_t(y) * Width * channels * bytes;
+        for (int x = 0; x < Width; ++x) {
+            for (int c = 0; c < channels; ++c) {
+                const quint16 sample = palette ? quint16((x + 3 * y) % 4) : patternSample(x, y, c, c == colours);
+                png_bytep at = rows[size_t(y)] + (x * channels + c) * bytes;
+                if (bytes == 2) {
+                    at[0] = png_byte(sample >> 8);
+                    at[1] = png_byte(sample);
+                } else {
+                    at[0] = palette ? png_byte(sample) : png_byte(sample >> 8);
+                }
+            }
+        }
+    }
+    png_write_image(png, rows.data());
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(out);
+}
+
+class InterlacedPngs : public testing::TestWithParam<PngLayout>
+{
+};
+
+// An interlaced PNG opens as the same picture stored row by row: its rows come in seven passes, each adding pixels
+// to the rows the earlier ones left. A transparent colour is transparent.
+TEST_P(InterlacedPngs, OpenAsTheSamePictureStoredRowByRow)
+{
+    const QTemporaryDir folder;
+    const QString interlaced = folder.filePath("interlaced.png");
+    const QString plain = folder.filePath("plain.png");
+    writePng(interlaced, GetParam(), true);
+    writePng(plain, GetParam(), false);
+    const SourcePicture opened = loadSourceImage(interlaced);
+    const SourcePicture expected = loadSourceImage(plain);
+    expectSamePixels(opened.picture, expected.picture);
+    ASSERT_EQ(opened.opacity.isNull(), expected.opacity.isNull());
+    if (!expected.opacity.isNull())
+        expectSamePixels(opened.opacity, expected.opacity);
+    if (GetParam().transparentColour) {
+        // (0, 0) has the transparent colour, (1, 0) is opaque.
+        EXPECT_EQ(opened.picture.pixel(0, 0), qRgb(255, 255, 255));
+        EXPECT_EQ(qGray(opened.opacity.pixel(0, 0)), 255);
+        EXPECT_EQ(qGray(opened.opacity.pixel(1, 0)), GetParam().colourType == PNG_COLOR_TYPE_PALETTE ? 127 : 0);
+        EXPECT_NE(opened.picture.pixel(1, 0), qRgb(255, 255, 255));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, InterlacedPngs,
+    testing::Values(PngLayout { "grey8", PNG_COLOR_TYPE_GRAY, 8 },
+        PngLayout { "grey16Transparent", PNG_COLOR_TYPE_GRAY, 16, true },
+        PngLayout { "greyAlpha8", PNG_COLOR_TYPE_GRAY_ALPHA, 8 },
+        PngLayout { "greyAlpha16", PNG_COLOR_TYPE_GRAY_ALPHA, 16 }, PngLayout { "rgb8", PNG_COLOR_TYPE_RGB, 8 },
+        PngLayout { "rgb8Transparent", PNG_COLOR_TYPE_RGB, 8, true }, PngLayout { "rgb16", PNG_COLOR_TYPE_RGB, 16 },
+        PngLayout { "rgb16Transparent", PNG_COLOR_TYPE_RGB, 16, true },
+        PngLayout { "rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8 }, PngLayout { "rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16 },
+        PngLayout { "palette", PNG_COLOR_TYPE_PALETTE, 8 },
+        PngLayout { "paletteTransparent", PNG_COLOR_TYPE_PALETTE, 8, true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
