@@ -2,6 +2,9 @@
 #include "smalltmpfs.h"
 
 #include <QDirIterator>
+#include <QImage>
+#include <QPainter>
+#include <QRandomGenerator>
 #include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QThread>
@@ -199,5 +202,53 @@ TEST_F(MorvideTraceFaults, FullDiskFailsTheFileAndKeepsTheOldResult)
     EXPECT_EQ(read(disk.filePath("rectangle.pdf")), "the PDF made yesterday");
     EXPECT_EQ(disk.entries(), QStringList { "rectangle.pdf" });
 }
+
+struct FillingDiskCase
+{
+    const char *name;
+    bool temporaryFolder; // else the results' folder
+};
+
+void PrintTo(const FillingDiskCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceFillingDisk : public MorvideTraceFaults, public testing::WithParamInterface<FillingDiskCase>
+{
+};
+
+// A disk with room left, but not enough: the system writes part of what is asked and then refuses, and the message
+// gives its reason, not Qt's "Unknown error" for the short write.
+TEST_P(MorvideTraceFillingDisk, NamesTheReason)
+{
+    const SmallTmpfs disk(64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.reason().toStdString();
+    // Blocks of ink at random: a 1-bit bitmap of 125 kB and a drawing of several hundred.
+    QImage picture(1000, 1000, QImage::Format_RGB888);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    QRandomGenerator random(7);
+    for (int y = 0; y < picture.height(); y += 8) {
+        for (int x = 0; x < picture.width(); x += 8) {
+            if (random.bounded(2))
+                painter.fillRect(x, y, 8, 8, Qt::black);
+        }
+    }
+    painter.end();
+    ASSERT_TRUE(picture.save(path("blocks.png")));
+
+    if (GetParam().temporaryFolder)
+        temporaryFolder = disk.path();
+    const Outcome result = run({ "-q", "-d", GetParam().temporaryFolder ? path("out") : disk.path(), "blocks.png" });
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("No space left on device")) << result.err.toStdString();
+    EXPECT_TRUE(disk.entries().isEmpty()) << disk.entries().join(", ").toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, MorvideTraceFillingDisk,
+    testing::Values(FillingDiskCase { "results", false }, FillingDiskCase { "temporaryFiles", true }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

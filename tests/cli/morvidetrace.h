@@ -29,7 +29,7 @@ protected:
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment(), const QByteArray &input = {})
     {
         // Temporary files go to a folder of the test's own, so that none left behind goes unseen.
-        environment.insert("TEMP", temp.path());
+        environment.insert("TEMP", temporaryFolder.isEmpty() ? temp.path() : temporaryFolder);
         QProcess process;
         process.setProcessEnvironment(environment);
         process.setWorkingDirectory(dir.path());
@@ -63,6 +63,7 @@ protected:
 
     QTemporaryDir dir;
     QTemporaryDir temp;
+    QString temporaryFolder; // where the program keeps its temporary files, if not in temp
     QString program = builtProgram("morvide-trace");
     QStringList launcher; // a command that runs the program, such as setpriv
 };

@@ -53,7 +53,9 @@ TemporaryFile::TemporaryFile(const QString &folder, const QString &extension, st
         m_path = dir.filePath(QStringLiteral("%1.%2").arg(numbers(generator)).arg(extension));
         auto file = std::make_unique<QFile>(m_path);
         // NewOnly creates with O_CREAT | O_EXCL: it fails on any existing name, a link included.
-        if (file->open(QIODevice::NewOnly | QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner)) {
+        // Unbuffered: each write reaches the system, which names the reason it fails (see writeAll()).
+        if (file->open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered,
+                QFile::ReadOwner | QFile::WriteOwner)) {
             m_file = std::move(file);
             return;
         }

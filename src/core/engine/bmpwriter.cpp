@@ -2,6 +2,7 @@
 
 #include "error.h"
 #include "workerthreads.h"
+#include "writing.h"
 
 #include <QIODevice>
 
@@ -117,7 +118,7 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
 {
     const quint32 rowBytes = ((quint32(size.width()) + 31) / 32) * 4; // each row padded to four bytes
     const Headers header = headers(size, rowBytes);
-    if (device.write(header.data(), header.size()) != qint64(header.size()))
+    if (!writeAll(device, header.data(), qint64(header.size())))
         return false;
 
     const int rowsPerChunk = int(std::max<qsizetype>(1, ChunkBytes / rowBytes));
@@ -129,7 +130,7 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
         const int rows = std::min(rowsPerChunk, size.height() - done);
         packChunk(size, packRow, done, rows, rowBytes, chunk.data(), threads);
         const qint64 bytes = qint64(rows) * rowBytes;
-        if (device.write(reinterpret_cast<const char *>(chunk.data()), bytes) != bytes)
+        if (!writeAll(device, reinterpret_cast<const char *>(chunk.data()), bytes))
             return false;
         done += rows;
     }

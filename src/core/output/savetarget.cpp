@@ -1,6 +1,7 @@
 #include "savetarget.h"
 
 #include "error.h"
+#include "writing.h"
 
 #include <QFileInfo>
 #include <QRandomGenerator>
@@ -53,7 +54,8 @@ SaveTarget::SaveTarget(const QString &target)
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
         m_file.setFileName(partialName(target));
         // NewOnly is O_CREAT | O_EXCL: never an existing file, never through a link.
-        if (m_file.open(QIODevice::NewOnly | QIODevice::WriteOnly, mode)) {
+        // Unbuffered: each write reaches the system, which names the reason it fails.
+        if (m_file.open(QIODevice::NewOnly | QIODevice::WriteOnly | QIODevice::Unbuffered, mode)) {
             if (existing.isFile())
                 m_file.setPermissions(mode);
             return;
@@ -74,7 +76,7 @@ SaveTarget::~SaveTarget()
 
 void SaveTarget::write(const QByteArray &data)
 {
-    if (m_file.write(data) != data.size() || !m_file.flush())
+    if (!writeAll(m_file, data.constData(), data.size()))
         throw Error(QStringLiteral("Unable to write file \"%1\": %2").arg(m_target, m_file.errorString()));
 }
 
