@@ -21,6 +21,7 @@ public:
     void fileDone() override { }
     void fileFailed(const QString &, const QString &) override { }
     void drawingEmpty(const QString &) override { }
+    void pictureDamaged(const QString &, const QString &) override { }
     void reportFailed(const QString &, const QString &) override { }
     void tick() override { }
     void finished() override { }

@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <filesystem>
 #include <cstdio>
 
 namespace Morvide {
@@ -89,6 +90,34 @@ Shard shardOf(const QString &text)
     return shard;
 }
 
+// Pictures whose path is not valid UTF-8, which Qt's listing passes over: listed all the same, as Qt decodes them,
+// so that each fails by its name rather than the folder seeming empty.
+QStringList undecodablePicturesIn(const QString &folder, bool recursive)
+{
+    QStringList pictures;
+    const auto visit = [&](const std::filesystem::directory_entry &entry) {
+        const QByteArray bytes(entry.path().c_str());
+        const QString name = QFile::decodeName(bytes);
+        std::error_code error;
+        if (QFile::encodeName(name) != bytes && entry.is_regular_file(error)
+            && pictureSuffixes().contains(asciiLower(fileExtension(name)).mid(1)))
+            pictures << name;
+    };
+    const std::filesystem::path path(QFile::encodeName(folder).toStdString());
+    std::error_code error;
+    if (recursive) {
+        for (const auto &entry : std::filesystem::recursive_directory_iterator(path,
+                 std::filesystem::directory_options::follow_directory_symlink
+                     | std::filesystem::directory_options::skip_permission_denied,
+                 error))
+            visit(entry);
+    } else {
+        for (const auto &entry : std::filesystem::directory_iterator(path, error))
+            visit(entry);
+    }
+    return pictures;
+}
+
 // A folder stands for the pictures in it, in name order, and with -r for those of its subfolders too.
 QStringList picturesIn(const QString &folder, bool recursive)
 {
@@ -100,6 +129,7 @@ QStringList picturesIn(const QString &folder, bool recursive)
     QStringList pictures;
     while (found.hasNext())
         pictures << found.next();
+    pictures << undecodablePicturesIn(folder, recursive);
     pictures.sort();
     return pictures;
 }

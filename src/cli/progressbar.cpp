@@ -59,6 +59,11 @@ void ProgressBar::drawingEmpty(const QString &input)
                 .arg(input));
 }
 
+void ProgressBar::pictureDamaged(const QString &input, const QString &reason)
+{
+    message(QStringLiteral("morvide-trace: %1: warning: %2").arg(input, reason));
+}
+
 void ProgressBar::reportFailed(const QString &report, const QString &reason)
 {
     message(QStringLiteral("morvide-trace: cannot write the report \"%1\": %2").arg(report, reason));

@@ -20,6 +20,7 @@ public:
     void fileDone() override;
     void fileFailed(const QString &input, const QString &reason) override;
     void drawingEmpty(const QString &input) override;
+    void pictureDamaged(const QString &input, const QString &reason) override;
     void reportFailed(const QString &report, const QString &reason) override;
     void tick() override;
     void finished() override;

@@ -246,6 +246,7 @@ TEST_F(MorvideTraceBatch, ReportNamesEachFailureWithItsReason)
     const QList<QJsonObject> lines = reportLines(read(path("out/report.jsonl")));
     ASSERT_EQ(lines.size(), 3) << result.err.toStdString();
     EXPECT_EQ(lines[0]["status"].toString(), "ok");
+    EXPECT_TRUE(lines[0]["warning"].isNull());
     EXPECT_EQ(lines[1]["status"].toString(), "failed");
     EXPECT_EQ(lines[1]["error"].toString(), "not an image that can be read");
     EXPECT_EQ(lines[2]["input"].toString(), "missing.png");
@@ -375,5 +376,32 @@ INSTANTIATE_TEST_SUITE_P(Lists, MorvideTraceConflicts,
         ConflictCase { "resultNotYetWrittenByAnotherPath", { "-j", "1", "a/x.bmp", "b/../a/x.bmp" },
             "b/../a/x.bmp: the result \"b/../a/x.svg\" is also the result of a/x.bmp" }),
     [](const auto &info) { return std::string(info.param.name); });
+
+// Converted all the same, with a warning on standard error and in the report: a JPEG with bytes libjpeg passes
+// over, and a picture with no ink.
+TEST_F(MorvideTraceBatch, DamagedOrEmptyPicturesConvertWithAWarning)
+{
+    drawPictures(1);
+    QImage blank(32, 32, QImage::Format_RGB888);
+    blank.fill(Qt::white);
+    ASSERT_TRUE(blank.save(path("blank.png")));
+    ASSERT_TRUE(QImage(path("scan 00.png")).save(path("damaged.jpg")));
+    QByteArray jpeg = read(path("damaged.jpg"));
+    ASSERT_TRUE(jpeg.endsWith("\xff\xd9"));
+    jpeg.insert(jpeg.size() - 2, QByteArray(7, '\x55'));
+    writeFile("damaged.jpg", jpeg);
+
+    const Outcome result = run({ "-j", "1", "--report", "-", "damaged.jpg", "blank.png" });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QString damage = "extraneous bytes before marker 0xd9";
+    EXPECT_TRUE(result.err.contains("damaged.jpg: warning: Corrupt JPEG data: ")) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(damage)) << result.err.toStdString();
+    const QList<QJsonObject> lines = reportLines(result.out.toUtf8());
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0]["status"].toString(), "ok");
+    EXPECT_TRUE(lines[0]["warning"].toString().contains(damage)) << lines[0]["warning"].toString().toStdString();
+    EXPECT_EQ(lines[1]["warning"].toString(), "the drawing is empty: nothing in the picture counts as ink");
+    EXPECT_TRUE(QFile::exists(path("damaged.svg")));
+}
 
 } // namespace

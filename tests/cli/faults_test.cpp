@@ -10,6 +10,7 @@
 #include <QThread>
 
 #include <csignal>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -249,6 +250,41 @@ TEST_P(MorvideTraceFillingDisk, NamesTheReason)
 
 INSTANTIATE_TEST_SUITE_P(Folders, MorvideTraceFillingDisk,
     testing::Values(FillingDiskCase { "results", false }, FillingDiskCase { "temporaryFiles", true }),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct UndecodableNameCase
+{
+    const char *name;
+    const char *given; // after the program in a shell command; the name is $1
+};
+
+void PrintTo(const UndecodableNameCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceUndecodableName : public MorvideTrace, public testing::WithParamInterface<UndecodableNameCase>
+{
+};
+
+// A name in Latin-1, not UTF-8, which Qt cannot keep: refused by its name, not "no such file" or an empty folder.
+TEST_P(MorvideTraceUndecodableName, IsRefusedByItsName)
+{
+    const std::string latin1 = "\xe9t\xe9.bmp";
+    const std::string file = dir.path().toStdString() + "/" + latin1;
+    std::filesystem::copy_file(fixture("rectangle.bmp").toStdString(), file);
+    // The shell hands the name's bytes over as they are; QProcess could not.
+    launcher = { "bash", "-c", QString("program=$0; set -- \"$(printf '\\351t\\351.bmp')\"; ") + GetParam().given };
+    const Outcome result = run({});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(result.err.contains("t\ufffd.bmp: the name is not valid UTF-8, and cannot be opened; rename the file"))
+        << result.err.toStdString();
+    std::filesystem::remove(file); // the temporary folder cannot see it either
+}
+
+INSTANTIATE_TEST_SUITE_P(Ways, MorvideTraceUndecodableName,
+    testing::Values(UndecodableNameCase { "onTheCommandLine", "\"$program\" \"$1\"" },
+        UndecodableNameCase { "inAFolder", "\"$program\" ." }),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -32,10 +32,11 @@ BatchConverter::BatchConverter(QString enginePath, Batch batch, BatchReport &rep
     findConflicts();
 }
 
-void BatchConverter::report(qsizetype index, BatchReport::Status status, const QString &error, double seconds)
+void BatchConverter::report(
+    qsizetype index, BatchReport::Status status, const QString &error, const QString &warning, double seconds)
 {
     // A reader that went away (a pipe closed) stops the batch: that is no failure to tell.
-    if (!m_report.add(m_batch.inputs[index], m_targets[index], status, error, seconds)
+    if (!m_report.add(m_batch.inputs[index], m_targets[index], status, error, warning, seconds)
         && !m_reportFailed.test_and_set() && !m_cancel)
         m_progress.reportFailed(m_report.name(), m_report.errorString());
 }
@@ -72,10 +73,15 @@ bool BatchConverter::upToDate(qsizetype index) const
 }
 
 // One engine run per file: in black and white straight to the target's format, with the arguments Save as
-// would give; in colour the layers' SVG, drawn as the target's format where that is no SVG.
-void BatchConverter::convert(const QString &input, const QString &target)
+// would give; in colour the layers' SVG, drawn as the target's format where that is no SVG. Returns the warnings.
+QString BatchConverter::convert(const QString &input, const QString &target)
 {
     const SourcePicture opened = loadSourceImage(input);
+    QStringList warnings;
+    if (!opened.warning.isEmpty()) {
+        warnings << opened.warning;
+        m_progress.pictureDamaged(input, opened.warning);
+    }
     const QImage &picture = opened.forTrace(m_batch.settings.shapeFromTransparency);
     bool anyInk = true;
     if (saveFormatFor(target) == SaveFormat::Engine && m_batch.settings.colours == 1) {
@@ -89,8 +95,11 @@ void BatchConverter::convert(const QString &input, const QString &target)
         anyInk = result.svgData.contains("<path");
         saveResult(target, m_enginePath, picture, result, &m_cancel);
     }
-    if (!anyInk)
+    if (!anyInk) {
+        warnings << QStringLiteral("the drawing is empty: nothing in the picture counts as ink");
         m_progress.drawingEmpty(input);
+    }
+    return warnings.join(QStringLiteral("; "));
 }
 
 void BatchConverter::work()
@@ -102,6 +111,7 @@ void BatchConverter::work()
         clock.start();
         BatchReport::Status status = BatchReport::Status::Converted;
         QString error;
+        QString warning;
         try {
             error = m_conflicts[i];
             if (!error.isEmpty())
@@ -110,7 +120,7 @@ void BatchConverter::work()
                 status = BatchReport::Status::Skipped;
                 ++m_skipped;
             } else {
-                convert(input, m_targets[i]);
+                warning = convert(input, m_targets[i]);
             }
         } catch (const Cancelled &) {
             return; // not a failure of the file: the batch was stopped, and the file is not done
@@ -124,7 +134,7 @@ void BatchConverter::work()
             ++m_failed;
             m_progress.fileFailed(input, error);
         }
-        report(i, status, error, double(clock.nsecsElapsed()) / 1e9);
+        report(i, status, error, warning, double(clock.nsecsElapsed()) / 1e9);
         m_progress.fileDone();
     }
 }

@@ -27,8 +27,9 @@ public:
     bool reportFailed() const { return m_reportFailed.test(); }
 
 private:
-    void report(qsizetype index, BatchReport::Status status, const QString &error, double seconds);
-    void convert(const QString &input, const QString &target);
+    void report(
+        qsizetype index, BatchReport::Status status, const QString &error, const QString &warning, double seconds);
+    QString convert(const QString &input, const QString &target);
     // Fills m_conflicts.
     void findConflicts();
     bool upToDate(qsizetype index) const;

@@ -38,7 +38,8 @@ BatchReport::BatchReport(const QString &fileName)
         throw Error(QStringLiteral("cannot write the report \"%1\": %2").arg(fileName, m_file.errorString()));
 }
 
-bool BatchReport::add(const QString &input, const QString &output, Status status, const QString &error, double seconds)
+bool BatchReport::add(const QString &input, const QString &output, Status status, const QString &error,
+    const QString &warning, double seconds)
 {
     if (!m_file.isOpen())
         return true;
@@ -47,6 +48,7 @@ bool BatchReport::add(const QString &input, const QString &output, Status status
         { QStringLiteral("output"), output },
         { QStringLiteral("status"), statusName(status) },
         { QStringLiteral("error"), error.isEmpty() ? QJsonValue() : QJsonValue(error) },
+        { QStringLiteral("warning"), warning.isEmpty() ? QJsonValue() : QJsonValue(warning) },
         { QStringLiteral("seconds"), std::round(seconds * 1000) / 1000 },
     };
     const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';

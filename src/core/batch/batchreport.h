@@ -8,7 +8,7 @@
 namespace Morvide {
 
 // What a batch did with each file, a line of JSON per file as it ends, so that a batch that is stopped leaves a
-// report of what it did: {"input", "output", "status": "ok" | "failed" | "skipped", "error", "seconds"}.
+// report of what it did: {"input", "output", "status": "ok" | "failed" | "skipped", "error", "warning", "seconds"}.
 class BatchReport
 {
 public:
@@ -19,7 +19,8 @@ public:
     explicit BatchReport(const QString &fileName);
 
     // Safe from several threads. Returns false when the line could not be written.
-    bool add(const QString &input, const QString &output, Status status, const QString &error, double seconds);
+    bool add(const QString &input, const QString &output, Status status, const QString &error,
+        const QString &warning, double seconds);
 
     QString errorString() const;
     // The name given, or "standard output".

@@ -30,6 +30,7 @@ struct Decompression
     const std::atomic<bool> *cancel = nullptr;
     std::jmp_buf failed {};
     char message[JMSG_LENGTH_MAX] = {};
+    char warning[JMSG_LENGTH_MAX] = {}; // the first, which libjpeg tells; it counts the others
     QIODevice *device = nullptr;
     std::vector<JOCTET> buffer = std::vector<JOCTET>(BufferBytes);
 };
@@ -47,7 +48,12 @@ void onError(j_common_ptr info)
     std::longjmp(d.failed, 1);
 }
 
-void onMessage(j_common_ptr) { }
+void onWarning(j_common_ptr info)
+{
+    Decompression &d = of(info);
+    if (!d.warning[0])
+        info->err->format_message(info, d.warning);
+}
 
 // Called as libjpeg works through a progressive file's scans, which it does all at once before the first row: a
 // Stop is answered there too.
@@ -134,6 +140,18 @@ bool readRows(Decompression &d, JSAMPROW *rows, int count)
     return true;
 }
 
+// Reads the file to its end, where libjpeg finds damage after the last row (a warning). A file that ends early
+// there has given every row all the same: that is a warning too.
+void finish(Decompression &d)
+{
+    if (setjmp(d.failed)) {
+        if (!d.warning[0])
+            std::snprintf(d.warning, sizeof d.warning, "the file ends early");
+        return;
+    }
+    jpeg_finish_decompress(&d.info);
+}
+
 class Decoder
 {
 public:
@@ -143,7 +161,7 @@ public:
         m_d.info.client_data = &m_d;
         m_d.info.err = jpeg_std_error(&m_d.errors);
         m_d.errors.error_exit = onError;
-        m_d.errors.output_message = onMessage;
+        m_d.errors.output_message = onWarning;
         jpeg_create_decompress(&m_d.info);
         m_d.source.init_source = initSource;
         m_d.source.fill_input_buffer = fillBuffer;
@@ -213,7 +231,14 @@ std::optional<SourcePicture> decodeJpeg(QIODevice &device, qint64 maxPixels, con
         if (!readRows(d, rows.data(), count))
             decoder.fail(watch);
     }
-    return SourcePicture { std::move(picture), {} };
+    finish(d);
+    SourcePicture decoded { std::move(picture), {} };
+    if (d.warning[0]) {
+        decoded.warning = QString::fromLocal8Bit(d.warning);
+        if (d.errors.num_warnings > 1)
+            decoded.warning += QStringLiteral(" (and %1 more warnings)").arg(d.errors.num_warnings - 1);
+    }
+    return decoded;
 }
 
 } // namespace Morvide

@@ -117,6 +117,9 @@ SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch)
 SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch)
 {
     const QFileInfo info(fileName);
+    // Qt reads names as UTF-8: a name in another encoding arrives with its bytes replaced, and leads nowhere.
+    if (!info.exists() && fileName.contains(QChar::ReplacementCharacter))
+        throw Error(QStringLiteral("the name is not valid UTF-8, and cannot be opened; rename the file"));
     if (!info.exists())
         throw Error(QStringLiteral("no such file"));
     if (!info.isFile())

@@ -25,6 +25,8 @@ struct SourcePicture
     // The opacity as a grey picture, opaque parts black and transparent ones white, for tracing a shape by its
     // opacity with the same ink rule; null when the file holds no transparency.
     QImage opacity;
+    // What the decoder noticed in a file it could read all the same (a damaged JPEG), or nothing.
+    QString warning;
 
     // What a trace with these settings reads: the opacity when the shape comes from transparency.
     const QImage &forTrace(bool shapeFromTransparency) const;
