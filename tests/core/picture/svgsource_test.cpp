@@ -165,4 +165,19 @@ TEST(SvgSource, KeepsItsTransparencyAsOpacity)
     EXPECT_EQ(opened.picture.pixel(15, 5), qRgb(0, 0, 0));
 }
 
+// Wider than a rendering surface can be (32,767 pixels), a drawing is drawn whole, across the parts it is drawn in.
+TEST(SvgSource, WiderThanARenderingSurfaceIsDrawnWhole)
+{
+    const QTemporaryDir folder;
+    const QString file = write(folder.filePath("banner.svg"),
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40000\" height=\"2\">"
+        "<rect x=\"32760\" width=\"20\" height=\"2\"/><rect x=\"39990\" width=\"10\" height=\"2\"/></svg>");
+    const QImage picture = loadSourceImage(file).picture;
+    ASSERT_EQ(picture.size(), QSize(40000, 2));
+    for (const int x : { 32761, 32767, 32768, 32779, 39999 })
+        EXPECT_EQ(picture.pixel(x, 1), qRgb(0, 0, 0)) << x;
+    for (const int x : { 0, 32759, 32780, 39989 })
+        EXPECT_EQ(picture.pixel(x, 1), qRgb(255, 255, 255)) << x;
+}
+
 } // namespace
