@@ -7,6 +7,7 @@
 #include "rounding.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <memory>
 
@@ -43,23 +44,38 @@ struct CairoDeleter
 using Handle = std::unique_ptr<RsvgHandle, GObjectDeleter>;
 using GErrorPtr = std::unique_ptr<GError, GErrorDeleter>;
 
-[[noreturn]] void throwRenderError(GError *error)
+// The error's message, the error freed.
+QString messageOf(GError *error)
 {
     const GErrorPtr owned(error);
-    throw Error(QStringLiteral("The SVG drawing could not be rendered: %1")
-                    .arg(error ? QString::fromUtf8(error->message) : QStringLiteral("unknown error")));
+    return error ? QString::fromUtf8(error->message).trimmed() : QStringLiteral("unknown error");
+}
+
+[[noreturn]] void throwRenderError(GError *error)
+{
+    throw Error(QStringLiteral("The SVG drawing could not be rendered: %1").arg(messageOf(error)));
+}
+
+// The drawing read from the data, or null with the reason in error. No base file is given, so that librsvg reads
+// nothing the drawing points to outside itself but data: URLs; gzip-compressed data it recognises itself.
+Handle readHandle(const QByteArray &svgData, double dpi, GError **error)
+{
+    const std::unique_ptr<GInputStream, GObjectDeleter> stream(
+        rsvg().g_memory_input_stream_new_from_data(svgData.constData(), svgData.size(), nullptr));
+    // Without the unlimited flag libxml2 refuses an attribute over 10 MB, and a detailed trace has a path that long.
+    Handle handle(
+        rsvg().rsvg_handle_new_from_stream_sync(stream.get(), nullptr, RSVG_HANDLE_FLAG_UNLIMITED, nullptr, error));
+    if (handle)
+        rsvg().rsvg_handle_set_dpi(handle.get(), dpi);
+    return handle;
 }
 
 Handle openHandle(const QByteArray &svgData, double dpi = Dpi)
 {
-    const std::unique_ptr<GInputStream, GObjectDeleter> stream(
-        rsvg().g_memory_input_stream_new_from_data(svgData.constData(), svgData.size(), nullptr));
     GError *error = nullptr;
-    // Without the unlimited flag libxml2 refuses an attribute over 10 MB, and a detailed trace has a path that long.
-    Handle handle(rsvg().rsvg_handle_new_from_stream_sync(stream.get(), nullptr, RSVG_HANDLE_FLAG_UNLIMITED, nullptr, &error));
+    Handle handle = readHandle(svgData, dpi, &error);
     if (!handle)
         throwRenderError(error);
-    rsvg().rsvg_handle_set_dpi(handle.get(), dpi);
     return handle;
 }
 
@@ -133,8 +149,35 @@ QSizeF previewSize(RsvgHandle *handle)
     return size * scale;
 }
 
-// The drawing rendered onto white, with viewport placing it on the picture: as Format_RGB32, whose layout is
-// cairo's RGB24.
+// Draws the drawing on picture, with viewport placing it there: a picture of Format_RGB32 or
+// Format_ARGB32_Premultiplied, whose layouts are cairo's RGB24 and ARGB32. A picture wider or taller than a
+// rendering surface is drawn a part at a time. False with the reason in error.
+bool renderOnto(QImage &picture, RsvgHandle *handle, const RsvgRectangle &viewport, GError **error)
+{
+    const cairo_format_t format
+        = picture.format() == QImage::Format_ARGB32_Premultiplied ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+    const auto stride = picture.bytesPerLine();
+    for (int top = 0; top < picture.height(); top += LargestSurfaceSide) {
+        for (int left = 0; left < picture.width(); left += LargestSurfaceSide) {
+            const int width = std::min(LargestSurfaceSide, picture.width() - left);
+            const int height = std::min(LargestSurfaceSide, picture.height() - top);
+            const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(rsvg().cairo_image_surface_create_for_data(
+                picture.bits() + top * stride + left * 4, format, width, height, int(stride)));
+            const RsvgRectangle part { viewport.x - left, viewport.y - top, viewport.width, viewport.height };
+            bool rendered = false;
+            {
+                const std::unique_ptr<cairo_t, CairoDeleter> cairo(rsvg().cairo_create(surface.get()));
+                rendered = rsvg().rsvg_handle_render_document(handle, cairo.get(), &part, error);
+            }
+            rsvg().cairo_surface_finish(surface.get());
+            if (!rendered)
+                return false;
+        }
+    }
+    return true;
+}
+
+// The drawing rendered onto white, with viewport placing it on the picture, as Format_RGB32.
 QImage renderOntoWhite(RsvgHandle *handle, const RsvgRectangle &viewport, QSize pixels)
 {
     QImage picture(pixels, QImage::Format_RGB32);
@@ -143,15 +186,9 @@ QImage renderOntoWhite(RsvgHandle *handle, const RsvgRectangle &viewport, QSize 
                         .arg(pixels.width())
                         .arg(pixels.height()));
     picture.fill(Qt::white);
-    const std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(rsvg().cairo_image_surface_create_for_data(
-        picture.bits(), CAIRO_FORMAT_RGB24, pixels.width(), pixels.height(), int(picture.bytesPerLine())));
-    {
-        const std::unique_ptr<cairo_t, CairoDeleter> cairo(rsvg().cairo_create(surface.get()));
-        GError *error = nullptr;
-        if (!rsvg().rsvg_handle_render_document(handle, cairo.get(), &viewport, &error))
-            throwRenderError(error);
-    }
-    rsvg().cairo_surface_finish(surface.get());
+    GError *error = nullptr;
+    if (!renderOnto(picture, handle, viewport, &error))
+        throwRenderError(error);
     return picture;
 }
 
@@ -169,6 +206,37 @@ QImage renderSvgPreview(const QByteArray &svgData)
         throw Error(
             QStringLiteral("Not enough memory for a preview of %1 x %2 pixels").arg(pixels.width()).arg(pixels.height()));
     return preview;
+}
+
+QImage renderSvgPicture(const QByteArray &svgData, qint64 maxPixels, const std::function<Error(QSize)> &tooLarge)
+{
+    // Worded as the other pictures that cannot be opened are.
+    const auto unreadable = [](GError *error) {
+        return Error(QStringLiteral("not an image that can be read (%1)").arg(messageOf(error)));
+    };
+    GError *error = nullptr;
+    const Handle handle = readHandle(svgData, Dpi, &error);
+    if (!handle)
+        throw unreadable(error);
+    const QSizeF size = drawingSize(handle.get());
+    if (!(size.width() > 0 && size.height() > 0))
+        throw Error(QStringLiteral("not an image that can be read (the SVG drawing has no size)"));
+    // Compared as doubles: a size too large for an int must not wrap.
+    const double width = std::ceil(size.width()), height = std::ceil(size.height());
+    if (width * height > double(maxPixels))
+        throw tooLarge(QSize(int(std::min(width, double(INT_MAX))), int(std::min(height, double(INT_MAX)))));
+    const QSize pixels { int(width), int(height) };
+    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    if (picture.isNull())
+        throw Error(QStringLiteral("too large to hold in memory"));
+    picture.fill(Qt::transparent);
+    // Drawn at 96 dpi, the picture keeps the drawing's size when the trace keeps the picture's.
+    constexpr int DotsPerMeter = int(Dpi / 0.0254 + 0.5);
+    picture.setDotsPerMeterX(DotsPerMeter);
+    picture.setDotsPerMeterY(DotsPerMeter);
+    if (!renderOnto(picture, handle.get(), { 0, 0, size.width(), size.height() }, &error))
+        throw unreadable(error);
+    return picture;
 }
 
 struct SvgRegionRenderer::Drawing

@@ -4,6 +4,7 @@
 #include "overwhite.h"
 #include "jpegdecoder.h"
 #include "pngdecoder.h"
+#include "svgpreview.h"
 #include "watchedfile.h"
 
 #include <QFileInfo>
@@ -49,6 +50,15 @@ void inBands(int height, const OpeningWatch &watch, const std::function<void(int
         if (watch.shareDone)
             watch.shareDone(DecodingShare + (1 - DecodingShare) * (top + count) / height);
     }
+}
+
+// The decoded picture's two forms.
+SourcePicture opened(const QImage &decoded, const OpeningWatch &watch)
+{
+    SourcePicture forms = sourcePicture(decoded, watch);
+    if (forms.picture.isNull() || (decoded.hasAlphaChannel() && forms.opacity.isNull()))
+        throw Error(QStringLiteral("too large to hold in memory"));
+    return forms;
 }
 
 } // namespace
@@ -141,6 +151,18 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
             return std::move(*decoded);
         readingShare = DecodingShare;
     }
+    // Asked as the reader below would be: what Qt takes for an SVG is drawn by librsvg instead, from the file's bytes
+    // alone. Qt's reader would follow the drawing's references to other files, without end when it refers to itself,
+    // and needs a QGuiApplication for text, which morvide-trace has not.
+    if (const QByteArray format = QImageReader::imageFormat(&file); format == "svg" || format == "svgz") {
+        const QByteArray svgData = file.readAll();
+        watch.throwIfCancelled();
+        if (file.error() != QFileDevice::NoError)
+            throw Error(file.errorString().toLower());
+        const QImage drawn = renderSvgPicture(svgData, MaxPixels, pictureTooLarge);
+        watch.throwIfCancelled();
+        return opened(drawn, watch);
+    }
     // Read from a device, a picture is recognised by its content alone.
     QImageReader reader(&file);
     reader.setAllocationLimit(AllocationLimitMegabytes);
@@ -155,10 +177,7 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
             : reader.errorString().toLower();
         throw Error(reason);
     }
-    SourcePicture opened = sourcePicture(image, watch);
-    if (opened.picture.isNull() || (image.hasAlphaChannel() && opened.opacity.isNull()))
-        throw Error(QStringLiteral("too large to hold in memory"));
-    return opened;
+    return opened(image, watch);
 }
 
 } // namespace Morvide
