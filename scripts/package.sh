@@ -8,10 +8,10 @@ source "$(dirname "${BASH_SOURCE[0]}")/setup.sh"
 package_build_dir="${MORVIDE_PACKAGE_BUILD_DIR:-$root/build-package}"
 
 install_missing
-# Debian's flags with all of its hardening; dpkg-buildflags maps the source folder away from the debugging paths
-# relative to the folder it runs in. The flags count when the folder is first configured; the options, every time.
+# Debian's flags with all of its hardening, without debugging information, which the package strips anyway and
+# which doubles the compile time. The flags count when the folder is first configured; the options, every time.
 cd "$root"
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
+export DEB_BUILD_MAINT_OPTIONS=hardening=+all DEB_CXXFLAGS_MAINT_STRIP=-g
 CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
   LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
   cmake -S "$root" -B "$package_build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_INSTALL_PREFIX=/usr \
