@@ -43,7 +43,6 @@ fi
 
 started=$SECONDS
 work=$(mktemp -d)
-chmod 755 "$work"
 cleanup() {
   if installed; then
     DEBIAN_FRONTEND=noninteractive apt-get purge -y -qq morvide >/dev/null 2>&1 || true
