@@ -10,3 +10,5 @@ configure_and_build "$sanitized_build_dir" -DMORVIDE_SANITIZE=ON
 ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"
 ctest --test-dir "$build_dir-windows" --output-on-failure "$@"
 env "${sanitizer_environment[@]}" ctest --test-dir "$sanitized_build_dir" --output-on-failure --parallel "$(nproc)" "$@"
+# The Debian package: made, checked, installed, run and purged (as root; elsewhere it says why it skips).
+"$root/tests/package/package_test.sh"

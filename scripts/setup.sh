@@ -14,9 +14,11 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin libglib2.0-bin xvfb xauth
   desktop-file-utils appstream strace poppler-utils
+  dpkg-dev man-db bash-completion
 )
-# Only the tests need these: GNU parallel over SSH to a server of the test's own.
-test_packages=(parallel rsync openssh-server)
+# Only the tests need these: GNU parallel over SSH to a server of the test's own; lintian and xdotool for the
+# Debian package, checked and its installed window found.
+test_packages=(parallel rsync openssh-server lintian xdotool)
 # The Windows registry code is cross-built and tested under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)
 
