@@ -102,8 +102,9 @@ private slots:
         form.show();
         // The window still shows once; with the engine in place it opens the command line's file.
         QCOMPARE(runEventLoop(), reported ? 0 : 42);
+        // The opening runs on a worker, which a sanitizer build on a busy machine slows down.
         if (!reported)
-            QCOMPARE(form.sourceFileName(), fixture(QStringLiteral("rectangle.bmp")));
+            QTRY_COMPARE_WITH_TIMEOUT(form.sourceFileName(), fixture(QStringLiteral("rectangle.bmp")), 60000);
     }
 
     void designedLayout()
