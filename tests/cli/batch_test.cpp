@@ -73,6 +73,20 @@ protected:
         file.write(bytes);
     }
 
+    // The program in folder beside a stand-in engine that takes seconds a picture and writes a PDF, as the program
+    // looks for its engine; the environment to run it with.
+    QProcessEnvironment withSlowEngine(const QTemporaryDir &folder, const char *seconds)
+    {
+        program = folder.filePath("morvide-trace");
+        EXPECT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+        EXPECT_TRUE(QFile::copy(fakeEngine(), folder.filePath(Morvide::EngineFileName)));
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert("TEMP", temp.path());
+        environment.insert("FAKE_ENGINE_SLEEP", seconds);
+        environment.insert("FAKE_ENGINE_OUTPUT", "%PDF-1.4\n%%EOF\n");
+        return environment;
+    }
+
     // Every file under folder with its bytes.
     std::map<QString, QByteArray> contents(const QString &folder) const
     {
@@ -173,15 +187,9 @@ INSTANTIATE_TEST_SUITE_P(Separators, MorvideTraceLists,
 TEST_F(MorvideTraceBatch, InterruptedBatchRestartedWithSkipExistingConvertsOnlyTheRest)
 {
     const QTemporaryDir programFolder;
-    program = programFolder.filePath("morvide-trace");
-    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
-    ASSERT_TRUE(QFile::copy(fakeEngine(), programFolder.filePath(Morvide::EngineFileName)));
-    const QStringList pictures = drawPictures(12);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TEMP", temp.path());
-    environment.insert("FAKE_ENGINE_SLEEP", "0.2");
-    environment.insert("FAKE_ENGINE_OUTPUT", "%PDF-1.4\n%%EOF\n");
+    QProcessEnvironment environment = withSlowEngine(programFolder, "0.2");
     environment.insert("FAKE_ENGINE_RUNS", path("runs.txt"));
+    const QStringList pictures = drawPictures(12);
     const QStringList arguments = QStringList { "-j", "2", "-f", "pdf", "-d", "out", "--skip-existing" } + pictures;
 
     QProcess batch;
@@ -319,14 +327,8 @@ TEST_F(MorvideTraceBatch, ReportThatCannotBeWrittenFailsTheRunByName)
 TEST_F(MorvideTraceBatch, ReaderOfTheReportGoneEndsTheBatchCleanly)
 {
     const QTemporaryDir programFolder;
-    program = programFolder.filePath("morvide-trace");
-    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
-    ASSERT_TRUE(QFile::copy(fakeEngine(), programFolder.filePath(Morvide::EngineFileName)));
+    const QProcessEnvironment environment = withSlowEngine(programFolder, "0.3");
     const QStringList pictures = drawPictures(8);
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert("TEMP", temp.path());
-    environment.insert("FAKE_ENGINE_SLEEP", "0.3");
-    environment.insert("FAKE_ENGINE_OUTPUT", "%PDF-1.4\n%%EOF\n");
 
     // The shell's pipe, so that the reader's end is really closed; the status is morvide-trace's.
     launcher = { "bash", "-c", "\"$@\" | head -n 1; exit ${PIPESTATUS[0]}", "bash" };
