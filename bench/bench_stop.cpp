@@ -1,5 +1,6 @@
-// How long Stop takes to return while a 400-megapixel picture is being prepared for the engine: resampled (Smoothing
-// 50) or written as the engine's bitmap (Smoothing 0). The window's Stop should answer within a fifth of a second.
+// How long Stop takes to return 0.4 s into the trace of a 400-megapixel picture: while it is resampled (Smoothing 50),
+// or once its bitmap is being written or traced (Smoothing 0). The window's Stop should answer within a fifth of a
+// second.
 #include "engineargs.h"
 #include "trace.h"
 #include "tracejob.h"

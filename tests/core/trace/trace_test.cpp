@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,7 @@ struct LargePictureCase
 {
     const char *name;
     int smoothing;
+    bool writing; // stopped once the bitmap's file is there, else while the picture is resampled
 };
 
 void PrintTo(const LargePictureCase &c, std::ostream *os)
@@ -229,7 +231,15 @@ TEST_P(StopWithALargePicture, ReturnsBeforeTheWorkIsDoneAndLeavesNothing)
     TraceJob job(fakeEngine());
     QSignalSpy finished(&job, &TraceJob::finished);
     job.start(picture, traceSettings(3, 1, GetParam().smoothing));
-    QTest::qWait(400);
+    if (GetParam().writing) {
+        // The bitmap is written from the moment its file is there, which a fast machine does in a few tenths.
+        QElapsedTimer waited;
+        waited.start();
+        while (folderEmpty() && job.isRunning() && waited.elapsed() < 60000)
+            QThread::msleep(1);
+    } else {
+        QTest::qWait(400);
+    }
     ASSERT_TRUE(job.isRunning()) << "the picture should still be being prepared";
     QElapsedTimer timer;
     timer.start();
@@ -240,6 +250,7 @@ TEST_P(StopWithALargePicture, ReturnsBeforeTheWorkIsDoneAndLeavesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StopWithALargePicture,
-    testing::Values(LargePictureCase { "while resampling", 50 }, LargePictureCase { "while writing the bitmap", 0 }));
+    testing::Values(LargePictureCase { "while resampling", 50, false },
+        LargePictureCase { "while writing the bitmap", 0, true }));
 
 } // namespace
