@@ -16,10 +16,8 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=../failing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../failing.sh"
 
 # A folder of pictures, a drawing, a file that is neither, a subfolder and a picture named like an option.
 mkdir -p "$work/pictures/sub folder"

@@ -12,17 +12,8 @@ fixtures=$4
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Prints the file, then fails with the message.
-fail_showing() {
-  cat "$1" >&2
-  shift
-  fail "$@"
-}
+# shellcheck source=../failing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../failing.sh"
 
 "$cmake" --install "$build" --prefix "$work/staged" >"$work/install.log" 2>&1 ||
   fail_showing "$work/install.log" "cmake --install $build --prefix $work/staged"

@@ -12,10 +12,8 @@ fixtures=$3
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
+# shellcheck source=../failing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../failing.sh"
 
 # Rendered as plain ASCII, lines long enough that no option's line is broken.
 render() {

@@ -8,17 +8,8 @@ picture=$1
 work=$2
 engine=/usr/lib/morvide/RevodurEvozivi.exe
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Prints the file, then fails with the message.
-fail_showing() {
-  cat "$1" >&2
-  shift
-  fail "$@"
-}
+# shellcheck source=../failing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../failing.sh"
 
 # One file per process and thread (-ff), so that no call is split into "unfinished" and "resumed" halves.
 strace -f -ff -qq -e trace=%file,execve -o "$work/morvide.strace" \

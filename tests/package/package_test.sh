@@ -16,17 +16,8 @@ if [[ $(id -u) -ne 0 ]]; then
   exit 0
 fi
 
-fail() {
-  echo "FAIL: $*" >&2
-  exit 1
-}
-
-# Prints the file, then fails with the message.
-fail_showing() {
-  cat "$1" >&2
-  shift
-  fail "$@"
-}
+# shellcheck source=../failing.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../failing.sh"
 
 installed() {
   dpkg-query -W -f='${Status}' morvide 2>/dev/null | grep -q 'install ok installed'
