@@ -10,8 +10,8 @@
 #include <QThread>
 
 #include <algorithm>
-#include <filesystem>
 #include <cstdio>
+#include <filesystem>
 
 namespace Morvide {
 
