@@ -337,7 +337,7 @@ void TForm1::ExportWithEngine(const QString &fileName)
     lastRun.engineArgs = EngineArgs;
     lastRun.ink = ResultSettings.ink;
     lastRun.sourceSize = SourceBitmap.size();
-    lastRun.colours = ResultSettings.colours;
+    lastRun.inColour = ResultSettings.inColour();
     lastRun.svgData = SvgData;
     const QImage source
         = Morvide::SourcePicture { SourceBitmap, SourceOpacity }.forTrace(ResultSettings.shapeFromTransparency);

@@ -84,7 +84,7 @@ QString BatchConverter::convert(const QString &input, const QString &target)
     }
     const QImage &picture = opened.forTrace(m_batch.settings.shapeFromTransparency);
     bool anyInk = true;
-    if (saveFormatFor(target) == SaveFormat::Engine && m_batch.settings.colours == 1) {
+    if (saveFormatFor(target) == SaveFormat::Engine && !m_batch.settings.inColour()) {
         exportWithEngine(target, m_enginePath, picture, planTrace(opened.picture, m_batch.settings), &m_cancel,
             &anyInk);
     } else {

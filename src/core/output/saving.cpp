@@ -126,7 +126,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
     if (result.engineArgs.isEmpty())
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
     const QString backend = engineBackendFor(target);
-    if (result.colours > 1) {
+    if (result.inColour) {
         writeWhole(target, colourDrawingAs(backend, result.svgData));
         return;
     }

@@ -22,7 +22,7 @@ TraceResult planTrace(const QImage &source, const TraceSettings &settings)
         settings.cleanNoise, settings.simplify, vectorSizeArguments(settings.outputSize, source, size));
     plan.ink = settings.ink;
     plan.sourceSize = source.size();
-    plan.colours = std::max(1, settings.colours);
+    plan.inColour = settings.inColour();
     return plan;
 }
 
@@ -52,8 +52,9 @@ TraceResult trace(const QString &enginePath, const SourcePicture &source, const 
         throw Error(QStringLiteral("There is no picture to trace"));
 
     TraceResult result = planTrace(source.picture, settings);
-    if (result.colours > 1) {
+    if (result.inColour) {
         result.svgData = traceInColour(enginePath, source, settings, result, cancel, engines);
+        result.paths = int(result.svgData.count("<path"));
         return result;
     }
     const QImage &traced = source.forTrace(settings.shapeFromTransparency);
@@ -62,6 +63,7 @@ TraceResult trace(const QString &enginePath, const SourcePicture &source, const 
     result.svgData = runEngine(enginePath,
         fillEngineArguments(result.engineArgs, QString::fromLatin1(EngineStandardOutput), bitmap.path(), backend),
         backend, cancel);
+    result.paths = int(result.svgData.count("<path"));
     return result;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "colourchoice.h"
 #include "inkrule.h"
 #include "outputsize.h"
 #include "sourceimage.h"
@@ -22,10 +23,16 @@ struct TraceSettings
     // Opacity, not brightness, decides ink: the caller traces the picture's opacity (SourcePicture::opacity).
     bool shapeFromTransparency = false;
     OutputSize outputSize;
-    // 1: black ink by the ink rule. More: the picture reduced to that many inks on white paper, each traced as a
-    // layer of its colour; the ink rule does not apply, and transparent parts are left out when the shape comes
-    // from transparency.
+    // 1: one ink by the ink rule, drawn in inkColour. More (up to MaxInks): the picture reduced to that many inks
+    // besides its background, each traced as a layer of its colour; the ink rule does not apply, and transparent
+    // parts are left out when the shape comes from transparency.
     int colours = 1;
+    InkColour inkColour = InkColour::Black;
+    Background background;
+    // The inks of a colour trace, given: when not empty, these and no others, whatever colours says.
+    QList<QRgb> palette;
+
+    bool inColour() const { return colours > 1 || !palette.isEmpty(); }
 
     friend bool operator==(const TraceSettings &, const TraceSettings &) = default;
 };
@@ -38,7 +45,8 @@ struct TraceResult
     QString engineArgs; // the argument template, placeholders unfilled, for exports with other backends
     InkRule ink; // how the bitmap was decided into ink and paper, for exports
     QSize sourceSize; // the picture's, which the pixel formats keep where the trace size has other proportions
-    int colours = 1; // more than 1: a drawing in colour, which only the formats that hold colour can take
+    bool inColour = false; // a drawing in colour layers, which only the formats that hold colour can take
+    int paths = 0; // the drawing's shapes, as its path elements
 };
 
 // A run's trace size and argument template, known before anything runs; svgData left empty.

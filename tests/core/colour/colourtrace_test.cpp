@@ -83,7 +83,7 @@ TEST_F(ColourTrace, LogoKeepsEachShapeInItsColour)
 {
     const QImage logo = colourLogo();
     const TraceResult result = trace(realEngine(), logo, inColour(4));
-    EXPECT_EQ(result.colours, 4);
+    EXPECT_TRUE(result.inColour);
     EXPECT_EQ(result.svgData.count("<g "), 4);
     const QImage drawn = renderSvgPreview(result.svgData);
     ASSERT_EQ(drawn.size(), logo.size());
