@@ -1,5 +1,11 @@
 #include "workerthreads.h"
 
+#include "error.h"
+
+#include <QThread>
+
+#include <algorithm>
+
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -16,6 +22,20 @@ void runOnThreads(int count, const std::function<void()> &work)
         // No more threads to be had: the threads already started share the work.
     }
     work();
+}
+
+void runOnRows(int rows, const std::function<void(int first, int end)> &work, const std::atomic<bool> *cancel)
+{
+    // Bands small enough that the threads end together and a cancel is answered soon.
+    constexpr int BandRows = 32;
+    std::atomic<int> next = 0;
+    const int bands = (rows + BandRows - 1) / BandRows;
+    runOnThreads(std::min(bands, QThread::idealThreadCount()), [&] {
+        for (int band; !(cancel && *cancel) && (band = next++) < bands;)
+            work(band * BandRows, std::min(rows, (band + 1) * BandRows));
+    });
+    if (cancel && *cancel)
+        throw Cancelled();
 }
 
 } // namespace Morvide

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 
 namespace Morvide {
@@ -7,5 +8,10 @@ namespace Morvide {
 // Runs work on this thread and on up to count - 1 helper threads at once, as many as can be started (a process
 // limit may refuse some), and returns when all have ended. The work shares itself out among them.
 void runOnThreads(int count, const std::function<void()> &work);
+
+// Runs work on bands of rows [first, end) that together cover 0 to rows, on one thread per core, and returns when all
+// are done. Work must not throw. Throws Cancelled when *cancel turned true meanwhile (the bands not yet begun are
+// left undone).
+void runOnRows(int rows, const std::function<void(int first, int end)> &work, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

@@ -1,6 +1,11 @@
 #include "colourreduction.h"
 
+#include "blendpixels.h"
+#include "borderpaper.h"
 #include "error.h"
+#include "nearestcolour.h"
+#include "smallregions.h"
+#include "workerthreads.h"
 
 #include <libimagequant.h>
 
@@ -9,6 +14,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace Morvide {
@@ -26,70 +32,72 @@ template<class T>
 using QuantiserPointer = std::unique_ptr<T, QuantiserDeleter>;
 
 constexpr int HalfGrey = 128;
-constexpr liq_color White { 255, 255, 255, 255 };
-// A colour whose every channel reaches this counts as paper: the quantiser gives a scan's slightly grey or
-// speckled paper an entry of its own beside pure white, which would otherwise be traced as an ink full of holes.
-constexpr int PaperChannel = 240;
-// Pixels this light take no part in choosing the inks: a scan's paper, noise and all.
-constexpr int PaperShadeChannel = 224;
 
-// A pixel is flat when its neighbours this far away on each side differ from it by no more than the tolerance in
-// any channel: a scanner's noise stays within it, the blend of two colours along an edge does not.
-constexpr int FlatReach = 3;
-constexpr int FlatTolerance = 40;
+// A pixel is flat when its eight neighbours differ from it by no more than the tolerance in any channel: a scanner's
+// noise stays within it, the blend of two colours along an edge does not, and a line three pixels wide is flat along
+// its middle.
+constexpr int FlatTolerance = 24;
+constexpr int InsideReach = 3;
 // Below this share of flat pixels (a photograph, a gradient) every pixel counts alike.
 constexpr double FewestFlat = 0.01;
-
-// A flat pixel of an ink's colour: neither paper nor on an edge.
-bool isInkArea(const QImage &picture, int x, int y)
-{
-    const uchar *centre = picture.constScanLine(y) + 3 * x;
-    if (std::min({ centre[0], centre[1], centre[2] }) >= PaperShadeChannel)
-        return false;
-    const auto near = [&](int nx, int ny) {
-        const uchar *other = picture.constScanLine(std::clamp(ny, 0, picture.height() - 1))
-            + 3 * std::clamp(nx, 0, picture.width() - 1);
-        return std::abs(other[0] - centre[0]) <= FlatTolerance && std::abs(other[1] - centre[1]) <= FlatTolerance
-            && std::abs(other[2] - centre[2]) <= FlatTolerance;
-    };
-    return near(x - FlatReach, y) && near(x + FlatReach, y) && near(x, y - FlatReach) && near(x, y + FlatReach);
-}
+// Flat colours within this many steps in every channel of the paper are the paper, not a tint: a scan's speckled
+// paper, which would otherwise take inks of its own. A pale tint differs from white paper by more.
+constexpr int PaperTolerance = 12;
 
 // The palette is chosen from every step-th pixel of every step-th row, some two million pixels at most: as good a
 // palette as from all of a large picture's pixels, in a tenth of the time.
 constexpr qint64 SamplePixels = 1 << 21;
-// The sample's pixels are means of their neighbourhood: a scanner's noise would otherwise make the quantiser
+// The sample's flat pixels are means of their neighbourhood: a scanner's noise would otherwise make the quantiser
 // spend inks on shades of one large area of colour and merge small areas of other colours.
-constexpr int SampleMeanReach = 2;
+constexpr int SampleMeanReach = 1;
 constexpr int ChosenInBits = 4;
+// The quantiser takes the sample as a picture of rows this wide.
+constexpr int SampleWidth = 1024;
 
-// The quantiser reads the whole picture a row at a time, so no 32-bit copy of it is made.
-struct RowSource
+struct Rgb
 {
-    QImage picture; // Format_RGB888
-    QImage leftOut; // Format_Grayscale8, or null
+    int r, g, b;
 };
 
-void rgbaRow(liq_color out[], int y, int width, void *user)
+Rgb at(const QImage &picture, int x, int y)
 {
-    const auto &source = *static_cast<const RowSource *>(user);
-    const uchar *rgb = source.picture.constScanLine(y);
-    const uchar *grey = source.leftOut.isNull() ? nullptr : source.leftOut.constScanLine(y);
-    for (int x = 0; x < width; ++x, rgb += 3)
-        out[x] = { rgb[0], rgb[1], rgb[2], uchar(grey && grey[x] >= HalfGrey ? 0 : 255) };
+    const uchar *p = picture.constScanLine(y) + 3 * x;
+    return { p[0], p[1], p[2] };
 }
 
-// The sample the palette is chosen from, made once, since the quantiser reads it several times. Off the areas of
-// ink its pixels are white, the paper's own entry of the palette, unless too few are in such areas.
-struct Sample
+bool within(Rgb a, QRgb b, int tolerance)
 {
-    std::vector<liq_color> pixels;
-    int width = 0;
-    int height = 0;
-    int step = 1;
-};
+    return std::abs(a.r - qRed(b)) <= tolerance && std::abs(a.g - qGreen(b)) <= tolerance
+        && std::abs(a.b - qBlue(b)) <= tolerance;
+}
 
-liq_color meanAround(const QImage &picture, int x, int y)
+// A flat pixel: one of an area of colour, not on an edge.
+bool isFlat(const QImage &picture, int x, int y)
+{
+    const Rgb centre = at(picture, x, y);
+    for (int ny = std::max(0, y - 1); ny <= std::min(picture.height() - 1, y + 1); ++ny)
+        for (int nx = std::max(0, x - 1); nx <= std::min(picture.width() - 1, x + 1); ++nx) {
+            const Rgb other = at(picture, nx, ny);
+            if (std::abs(other.r - centre.r) > FlatTolerance || std::abs(other.g - centre.g) > FlatTolerance
+                || std::abs(other.b - centre.b) > FlatTolerance)
+                return false;
+        }
+    return true;
+}
+
+// Deep inside an area of one colour: the pixels InsideReach away on each side are flat and of its colour.
+bool isInside(const QImage &picture, int x, int y)
+{
+    const Rgb centre = at(picture, x, y);
+    const auto near = [&](int nx, int ny) {
+        const Rgb other = at(picture, std::clamp(nx, 0, picture.width() - 1), std::clamp(ny, 0, picture.height() - 1));
+        return std::abs(other.r - centre.r) <= FlatTolerance && std::abs(other.g - centre.g) <= FlatTolerance
+            && std::abs(other.b - centre.b) <= FlatTolerance;
+    };
+    return near(x - InsideReach, y) && near(x + InsideReach, y) && near(x, y - InsideReach) && near(x, y + InsideReach);
+}
+
+Rgb meanAround(const QImage &picture, int x, int y)
 {
     int sums[3] = {}, count = 0;
     for (int ny = std::max(0, y - SampleMeanReach); ny <= std::min(picture.height() - 1, y + SampleMeanReach); ++ny) {
@@ -100,37 +108,78 @@ liq_color meanAround(const QImage &picture, int x, int y)
             ++count;
         }
     }
-    const auto mean = [&](int channel) { return uchar((sums[channel] + count / 2) / count); };
-    return { mean(0), mean(1), mean(2), 255 };
+    const auto mean = [&](int channel) { return (sums[channel] + count / 2) / count; };
+    return { mean(0), mean(1), mean(2) };
 }
 
-Sample takeSample(const RowSource &whole)
+bool isLeftOut(const QImage &leftOut, int x, int y)
 {
-    Sample sample;
-    const int width = whole.picture.width(), height = whole.picture.height();
-    sample.step = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
-    sample.width = width / sample.step;
-    sample.height = height / sample.step;
-    std::vector<uchar> inkArea(size_t(sample.width) * size_t(sample.height));
-    for (int y = 0; y < sample.height; ++y)
-        for (int x = 0; x < sample.width; ++x)
-            inkArea[size_t(y) * size_t(sample.width) + size_t(x)] = isInkArea(whole.picture, x * sample.step, y * sample.step);
-    const auto inkAreas = std::count(inkArea.begin(), inkArea.end(), uchar(1));
-    const bool inkAreasOnly = double(inkAreas) >= FewestFlat * double(inkArea.size());
+    return !leftOut.isNull() && leftOut.constScanLine(y)[x] >= HalfGrey;
+}
 
-    sample.pixels.resize(inkArea.size());
-    for (int y = 0; y < sample.height; ++y) {
-        const int py = y * sample.step;
-        const uchar *grey = whole.leftOut.isNull() ? nullptr : whole.leftOut.constScanLine(py);
-        for (int x = 0; x < sample.width; ++x) {
-            const int px = x * sample.step;
-            const size_t i = size_t(y) * size_t(sample.width) + size_t(x);
-            sample.pixels[i] = inkAreasOnly && !inkArea[i] ? White : meanAround(whole.picture, px, py);
-            if (grey && grey[px] >= HalfGrey)
-                sample.pixels[i].a = 0;
+// How settled a sample pixel's colour is.
+enum class Depth {
+    Inside, // deep in an area of one colour: what its ink is measured from
+    Flat, // in an area of one colour, if only a line's middle: what the inks are chosen from
+    Edge, // anything else, mostly blends along edges
+};
+
+struct SamplePixel
+{
+    Rgb colour;
+    Depth depth;
+};
+
+struct Sample
+{
+    std::vector<SamplePixel> pixels;
+    // Whether enough pixels are flat for the inks to be chosen from those alone.
+    bool flatOnly = false;
+};
+
+// The sample's pixels away from paper: flat ones as the mean of their neighbourhood, any other as it is.
+Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QRgb> paper)
+{
+    const int width = picture.width(), height = picture.height();
+    const int step = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
+    Sample sample;
+    size_t flat = 0;
+    for (int y = 0; y < height; y += step)
+        for (int x = 0; x < width; x += step) {
+            if (isLeftOut(leftOut, x, y))
+                continue;
+            const bool isFlatPixel = isFlat(picture, x, y);
+            const Rgb colour = isFlatPixel ? meanAround(picture, x, y) : at(picture, x, y);
+            if (paper && within(colour, *paper, PaperTolerance))
+                continue;
+            flat += isFlatPixel;
+            const Depth depth = !isFlatPixel ? Depth::Edge : isInside(picture, x, y) ? Depth::Inside : Depth::Flat;
+            sample.pixels.push_back({ colour, depth });
         }
-    }
+    const double positions = double((width + step - 1) / step) * double((height + step - 1) / step);
+    sample.flatOnly = double(flat) >= FewestFlat * positions;
     return sample;
+}
+
+// How much each sample pixel weighs in choosing the inks: a colour's pixels weigh as the square root of their
+// number, so that a small area keeps its own ink beside large ones, and saturated colours up to three times more.
+// The commonest colour's pixels weigh 16, enough steps for the rest; colours rarer than about a 250th of it weigh
+// no more than 255.
+std::vector<unsigned char> importance(const std::vector<Rgb> &sample, size_t padded)
+{
+    const auto key = [](Rgb c) { return size_t((c.r >> 4) << 8 | (c.g >> 4) << 4 | c.b >> 4); };
+    std::vector<int> counts(4096);
+    for (const Rgb &colour : sample)
+        ++counts[key(colour)];
+    const double commonest = 16 * std::sqrt(double(*std::max_element(counts.begin(), counts.end())));
+    std::vector<unsigned char> weights(padded, 0);
+    for (size_t i = 0; i < sample.size(); ++i) {
+        const Rgb &c = sample[i];
+        const double saturation = (std::max({ c.r, c.g, c.b }) - std::min({ c.r, c.g, c.b })) / 255.0;
+        const double weight = commonest / std::sqrt(double(counts[key(c)])) * (1 + 2 * saturation) / 3;
+        weights[i] = static_cast<unsigned char>(std::clamp(std::lround(weight), 1L, 255L));
+    }
+    return weights;
 }
 
 void check(liq_error status)
@@ -143,129 +192,165 @@ void check(liq_error status)
         throw Error(QStringLiteral("The picture's colours could not be reduced (libimagequant error %1)").arg(status));
 }
 
-using Image = QuantiserPointer<liq_image>;
-
-Image checked(liq_image *image)
-{
-    if (!image)
-        throw std::bad_alloc();
-    return Image(image);
-}
-
 int keepGoing(float /*percent*/, void *cancel)
 {
     return !(cancel && static_cast<const std::atomic<bool> *>(cancel)->load());
 }
 
-bool isPaper(const liq_color &colour)
+// The quantiser's choice of at most count colours for the sample.
+QList<QRgb> quantised(const Sample &whole, int count, const std::atomic<bool> *cancel)
 {
-    return colour.a < HalfGrey || std::min({ colour.r, colour.g, colour.b }) >= PaperChannel;
-}
-
-// Each entry's colour as the mean of the sample's pixels of ink that were given that entry, or the entry's own
-// where none was.
-std::array<QRgb, 256> inkColours(const liq_palette &palette, const Sample &sample, const QImage &indices)
-{
-    std::array<std::array<qint64, 4>, 256> sums {};
-    for (int y = 0; y < sample.height; ++y) {
-        const uchar *row = indices.constScanLine(y * sample.step);
-        for (int x = 0; x < sample.width; ++x) {
-            const liq_color &colour = sample.pixels[size_t(y) * size_t(sample.width) + size_t(x)];
-            if (colour.a < HalfGrey || (colour.r == White.r && colour.g == White.g && colour.b == White.b))
-                continue;
-            auto &sum = sums[row[x * sample.step]];
-            sum[0] += colour.r;
-            sum[1] += colour.g;
-            sum[2] += colour.b;
-            ++sum[3];
-        }
-    }
-    std::array<QRgb, 256> colours {};
-    for (int i = 0; i < int(palette.count); ++i) {
-        const auto &sum = sums[size_t(i)];
-        const liq_color &entry = palette.entries[i];
-        const auto mean = [&](int channel) { return int((sum[size_t(channel)] + sum[3] / 2) / sum[3]); };
-        colours[size_t(i)] = sum[3] == 0 ? qRgb(entry.r, entry.g, entry.b) : qRgb(mean(0), mean(1), mean(2));
-    }
-    return colours;
-}
-
-// The ranks of the palette's entries: the inks by their number of pixels, most first (the lighter first among
-// equals), paper and unused entries as Paper.
-std::array<uchar, 256> stackingRanks(const liq_palette &palette, const std::array<QRgb, 256> &colours,
-    const QImage &indices, QList<QRgb> &inks)
-{
-    std::array<qsizetype, 256> counts {};
-    for (int y = 0; y < indices.height(); ++y) {
-        const uchar *row = indices.constScanLine(y);
-        for (int x = 0; x < indices.width(); ++x)
-            ++counts[row[x]];
-    }
-    std::vector<int> order;
-    for (int i = 0; i < int(palette.count); ++i) {
-        if (counts[i] > 0 && !isPaper(palette.entries[i]))
-            order.push_back(i);
-    }
-    const auto rgb = [&](int i) { return colours[size_t(i)]; };
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-        return counts[a] != counts[b] ? counts[a] > counts[b] : qGray(rgb(a)) > qGray(rgb(b));
-    });
-    std::array<uchar, 256> ranks;
-    ranks.fill(ReducedColours::Paper);
-    for (int rank = 0; rank < int(order.size()); ++rank) {
-        ranks[order[rank]] = uchar(rank);
-        inks << rgb(order[rank]);
-    }
-    return ranks;
-}
-
-} // namespace
-
-ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, int inkCount,
-                             const std::atomic<bool> *cancel)
-{
-    RowSource whole { picture.convertToFormat(QImage::Format_RGB888),
-        leftOut.isNull() ? QImage() : leftOut.convertToFormat(QImage::Format_Grayscale8) };
-    const int width = whole.picture.width();
-    const int height = whole.picture.height();
-    const Sample sample = takeSample(whole);
-    void *cancelFlag = const_cast<std::atomic<bool> *>(cancel);
+    std::vector<Rgb> sample;
+    for (const SamplePixel &pixel : whole.pixels)
+        if (!whole.flatOnly || pixel.depth != Depth::Edge)
+            sample.push_back(pixel.colour);
+    const int rows = int((sample.size() + SampleWidth - 1) / SampleWidth);
+    std::vector<liq_color> pixels(size_t(rows) * SampleWidth, liq_color { 0, 0, 0, 255 });
+    std::transform(sample.begin(), sample.end(), pixels.begin(),
+        [](Rgb c) { return liq_color { uchar(c.r), uchar(c.g), uchar(c.b), 255 }; });
+    std::vector<unsigned char> weights = importance(sample, pixels.size());
 
     const QuantiserPointer<liq_attr> attributes(liq_attr_create());
     if (!attributes)
         throw std::bad_alloc();
-    // White paper is one colour of the palette, always there; the inks are the others.
-    check(liq_set_max_colors(attributes.get(), std::clamp(inkCount, 1, 255) + 1));
-    liq_attr_set_progress_callback(attributes.get(), keepGoing, cancelFlag);
+    check(liq_set_max_colors(attributes.get(), std::clamp(count, 1, 256)));
+    liq_attr_set_progress_callback(attributes.get(), keepGoing, const_cast<std::atomic<bool> *>(cancel));
     // Colours compared in 4 bits a channel: the quantiser would otherwise spend inks on shades of one colour a few
     // steps apart and merge distinct small areas; each ink's exact colour is found afterwards.
     check(liq_set_min_posterization(attributes.get(), ChosenInBits));
-    const Image sampled
-        = checked(liq_image_create_rgba(attributes.get(), sample.pixels.data(), sample.width, sample.height, 0));
-    check(liq_image_add_fixed_color(sampled.get(), White));
-
-    liq_result *quantised = nullptr;
-    check(liq_image_quantize(sampled.get(), attributes.get(), &quantised));
-    const QuantiserPointer<liq_result> result(quantised);
-    check(liq_set_dithering_level(result.get(), 0));
-    liq_result_set_progress_callback(result.get(), keepGoing, cancelFlag);
-    const Image image = checked(liq_image_create_custom(attributes.get(), rgbaRow, &whole, width, height, 0));
-
-    ReducedColours reduced;
-    reduced.ranks = QImage(width, height, QImage::Format_Grayscale8);
-    if (reduced.ranks.isNull())
+    const QuantiserPointer<liq_image> image(
+        liq_image_create_rgba(attributes.get(), pixels.data(), SampleWidth, rows, 0));
+    if (!image)
         throw std::bad_alloc();
-    std::vector<unsigned char *> rows(static_cast<size_t>(height));
-    for (int y = 0; y < height; ++y)
-        rows[size_t(y)] = reduced.ranks.scanLine(y);
-    check(liq_write_remapped_image_rows(result.get(), image.get(), rows.data()));
+    check(liq_image_set_importance_map(image.get(), weights.data(), weights.size(), LIQ_COPY_PIXELS));
+    liq_result *result = nullptr;
+    check(liq_image_quantize(image.get(), attributes.get(), &result));
+    const QuantiserPointer<liq_result> owned(result);
+    const liq_palette &palette = *liq_get_palette(result);
+    QList<QRgb> colours;
+    for (unsigned i = 0; i < palette.count; ++i)
+        colours << qRgb(palette.entries[i].r, palette.entries[i].g, palette.entries[i].b);
+    return colours;
+}
 
-    const liq_palette &palette = *liq_get_palette(result.get());
-    const std::array<uchar, 256> ranks
-        = stackingRanks(palette, inkColours(palette, sample, reduced.ranks), reduced.ranks, reduced.inks);
-    for (unsigned char *row : rows)
-        std::transform(row, row + width, row, [&](uchar index) { return ranks[index]; });
+// Each colour as the mean of the sample's pixels nearest to it, of the deepest ones it has; colours nearest to none
+// are dropped.
+QList<QRgb> meanColours(const QList<QRgb> &colours, const Sample &sample)
+{
+    const NearestColour nearest(colours, std::nullopt);
+    // Per colour and depth, the sums of the pixels of that depth or deeper: red, green, blue, count.
+    std::vector<std::array<std::array<long long, 4>, 3>> sums(size_t(colours.size()));
+    for (const SamplePixel &pixel : sample.pixels) {
+        const Rgb &c = pixel.colour;
+        auto &sum = sums[nearest(c.r, c.g, c.b)];
+        for (size_t depth = size_t(pixel.depth); depth < 3; ++depth) {
+            sum[depth][0] += c.r;
+            sum[depth][1] += c.g;
+            sum[depth][2] += c.b;
+            ++sum[depth][3];
+        }
+    }
+    QList<QRgb> means;
+    for (const auto &byDepth : sums) {
+        const auto deepest = std::find_if(byDepth.begin(), byDepth.end(), [](const auto &sum) { return sum[3] > 0; });
+        if (deepest == byDepth.end())
+            continue;
+        const auto &sum = *deepest;
+        const auto mean = [&](size_t channel) { return int((sum[channel] + sum[3] / 2) / sum[3]); };
+        means << qRgb(mean(0), mean(1), mean(2));
+    }
+    return means;
+}
+
+QList<QRgb> chooseInks(const QImage &picture, const QImage &leftOut, const ColourChoice &choice,
+    std::optional<QRgb> paper, const std::atomic<bool> *cancel)
+{
+    if (!choice.palette.isEmpty())
+        return choice.palette;
+    const Sample sample = takeSample(picture, leftOut, paper);
+    if (sample.pixels.empty())
+        return {};
+    return meanColours(quantised(sample, std::min(choice.inks, MaxInks), cancel), sample);
+}
+
+QImage remapped(const QImage &picture, const NearestColour &nearest,
+    const std::atomic<bool> *cancel)
+{
+    QImage labels(picture.size(), QImage::Format_Grayscale8);
+    if (labels.isNull())
+        throw std::bad_alloc();
+    runOnRows(picture.height(), [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uchar *rgb = picture.constScanLine(y);
+            uchar *out = labels.scanLine(y);
+            for (int x = 0; x < picture.width(); ++x, rgb += 3)
+                out[x] = nearest(rgb[0], rgb[1], rgb[2]);
+        }
+    }, cancel);
+    return labels;
+}
+
+void leaveOut(QImage &labels, const QImage &leftOut)
+{
+    if (leftOut.isNull())
+        return;
+    for (int y = 0; y < labels.height(); ++y) {
+        const uchar *grey = leftOut.constScanLine(y);
+        uchar *row = labels.scanLine(y);
+        for (int x = 0; x < labels.width(); ++x)
+            if (grey[x] >= HalfGrey)
+                row[x] = ReducedColours::Paper;
+    }
+}
+
+// The inks in stacking order, the ink of the most pixels first (the lighter first among equals), and the labels
+// turned into ranks; inks no pixel kept are dropped.
+ReducedColours stacked(QImage labels, const QList<QRgb> &inks)
+{
+    std::array<qsizetype, 256> counts {};
+    for (int y = 0; y < labels.height(); ++y) {
+        const uchar *row = labels.constScanLine(y);
+        for (int x = 0; x < labels.width(); ++x)
+            ++counts[row[x]];
+    }
+    std::vector<int> order;
+    for (int i = 0; i < int(inks.size()); ++i)
+        if (counts[size_t(i)] > 0)
+            order.push_back(i);
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+        return counts[size_t(a)] != counts[size_t(b)] ? counts[size_t(a)] > counts[size_t(b)]
+                                                      : qGray(inks[a]) > qGray(inks[b]);
+    });
+    std::array<uchar, 256> ranks;
+    ranks.fill(ReducedColours::Paper);
+    ReducedColours reduced;
+    for (int rank = 0; rank < int(order.size()); ++rank) {
+        ranks[size_t(order[size_t(rank)])] = uchar(rank);
+        reduced.inks << inks[order[size_t(rank)]];
+    }
+    for (int y = 0; y < labels.height(); ++y) {
+        uchar *row = labels.scanLine(y);
+        std::transform(row, row + labels.width(), row, [&](uchar label) { return ranks[label]; });
+    }
+    reduced.ranks = std::move(labels);
     return reduced;
+}
+
+} // namespace
+
+ReducedColours reduceColours(const QImage &source, const QImage &leftOutSource, const ColourChoice &choice,
+                             const std::atomic<bool> *cancel)
+{
+    const QImage picture = source.convertToFormat(QImage::Format_RGB888);
+    const QImage leftOut = leftOutSource.isNull() ? QImage() : leftOutSource.convertToFormat(QImage::Format_Grayscale8);
+    const std::optional<QRgb> paper = paperColour(picture, leftOut, choice.background);
+    const QList<QRgb> inks = chooseInks(picture, leftOut, choice, paper, cancel);
+
+    QImage labels = remapped(picture, NearestColour(inks, paper), cancel);
+    giveBlendsToNeighbours(picture, labels, inks, paper, cancel);
+    mergeSmallRegions(labels, choice.smallestRegion, cancel);
+    leaveOut(labels, leftOut);
+    return stacked(std::move(labels), inks);
 }
 
 } // namespace Morvide

@@ -7,6 +7,7 @@
 #include "workerthreads.h"
 
 #include <QColor>
+#include <QRect>
 #include <QThread>
 
 #include <algorithm>
@@ -20,85 +21,151 @@ namespace {
 
 const QString Backend = QStringLiteral("svg");
 
-// Where a rank carries this flag, paper lies within NearPaperReach pixels: a layer below stops short of such pixels
-// of the inks above, so that an ink's edge against paper is drawn over paper alone and not blended with the
-// colours of the layers under it.
-constexpr uchar NearPaper = 0x80;
-constexpr uchar RankBits = 0x7f;
-constexpr int NearPaperReach = 2;
+// Near another ink's edge, a layer lies under an upper ink only where no ink below its own is within EdgeReach: at an
+// upper ink's edge, what shows through its anti-aliased rim is then the colour on the edge's other side (or paper),
+// never a layer in between.
+constexpr int EdgeReach = 2;
+// How far a layer reaches under the inks above it from its own pixels: far enough that no seam opens where they
+// meet, however the engine rounds their common edge, even where it meets the picture's border at a slant.
+constexpr int Reach = 8;
 
-// Flags the ink pixels that have paper within the reach, in one pass: along each row with a running count, then
-// across the rows with a running count per column over the rows in reach, kept in a ring.
-void flagInkNearPaper(QImage &ranks)
+// Running counts over a window of 2 reach + 1 along a line of n values: out[i] = whether any of in[i - reach ..
+// i + reach] is set, with in and out stepping by the strides given.
+void spread(const uchar *in, ptrdiff_t inStride, uchar *out, ptrdiff_t outStride, int n, int reach)
+{
+    int inWindow = 0;
+    for (int i = 0; i < std::min(n, reach); ++i)
+        inWindow += in[i * inStride] != 0;
+    for (int i = 0; i < n; ++i) {
+        if (i + reach < n)
+            inWindow += in[(i + reach) * inStride] != 0;
+        out[i * outStride] = inWindow > 0;
+        if (i - reach >= 0)
+            inWindow -= in[(i - reach) * inStride] != 0;
+    }
+}
+
+// For each pixel of box, whether a pixel of the given rank lies within reach, across or diagonally.
+std::vector<uchar> nearRank(const QImage &ranks, QRect box, int rank, int reach)
+{
+    const int width = box.width(), height = box.height();
+    std::vector<uchar> is(size_t(width) * size_t(height)), alongRow(is.size()), near(is.size());
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = ranks.constScanLine(box.top() + y) + box.left();
+        uchar *marks = is.data() + size_t(y) * size_t(width);
+        for (int x = 0; x < width; ++x)
+            marks[x] = row[x] == rank;
+        spread(marks, 1, alongRow.data() + size_t(y) * size_t(width), 1, width, reach);
+    }
+    for (int x = 0; x < width; ++x)
+        spread(alongRow.data() + x, width, near.data() + x, width, height, reach);
+    return near;
+}
+
+// Per pixel, the lowest ink within EdgeReach, one more than its rank, or 0 where paper is that near.
+QImage lowestNear(const QImage &ranks)
 {
     const int width = ranks.width(), height = ranks.height();
-    constexpr int Window = 2 * NearPaperReach + 1;
-    std::vector<uchar> ring(size_t(Window) * size_t(width));
-    std::vector<int> paperRowsNear(static_cast<size_t>(width));
-    const auto nearAlongRow = [&](int y) { return ring.data() + size_t(y % Window) * size_t(width); };
-    const auto isPaper = [](const uchar *row, int x) { return int(row[x] == ReducedColours::Paper); };
-    const auto addRow = [&](int y) {
-        const uchar *row = ranks.constScanLine(y);
-        uchar *near = nearAlongRow(y);
-        int inReach = 0;
-        for (int x = 0; x < std::min(width, NearPaperReach); ++x)
-            inReach += isPaper(row, x);
-        for (int x = 0; x < width; ++x) {
-            if (x + NearPaperReach < width)
-                inReach += isPaper(row, x + NearPaperReach);
-            if (x > NearPaperReach)
-                inReach -= isPaper(row, x - NearPaperReach - 1);
-            near[x] = inReach > 0;
-            paperRowsNear[size_t(x)] += near[x];
-        }
-    };
-
-    for (int y = 0; y < std::min(height, NearPaperReach); ++y)
-        addRow(y);
+    QImage alongRow(ranks.size(), QImage::Format_Grayscale8), lowest(ranks.size(), QImage::Format_Grayscale8);
+    if (alongRow.isNull() || lowest.isNull())
+        throw std::bad_alloc();
+    const auto level = [](uchar rank) { return rank == ReducedColours::Paper ? 0 : rank + 1; };
     for (int y = 0; y < height; ++y) {
-        if (y + NearPaperReach < height)
-            addRow(y + NearPaperReach);
-        uchar *row = ranks.scanLine(y);
+        const uchar *row = ranks.constScanLine(y);
+        uchar *out = alongRow.scanLine(y);
         for (int x = 0; x < width; ++x) {
-            if (paperRowsNear[size_t(x)] > 0 && row[x] != ReducedColours::Paper)
-                row[x] |= NearPaper;
+            int least = level(row[x]);
+            for (int nx = std::max(0, x - EdgeReach); nx <= std::min(width - 1, x + EdgeReach); ++nx)
+                least = std::min(least, level(row[nx]));
+            out[x] = uchar(least);
         }
-        if (y >= NearPaperReach) {
-            const uchar *leaving = nearAlongRow(y - NearPaperReach);
+    }
+    for (int y = 0; y < height; ++y) {
+        uchar *out = lowest.scanLine(y);
+        std::copy_n(alongRow.constScanLine(y), width, out);
+        for (int ny = std::max(0, y - EdgeReach); ny <= std::min(height - 1, y + EdgeReach); ++ny) {
+            const uchar *other = alongRow.constScanLine(ny);
             for (int x = 0; x < width; ++x)
-                paperRowsNear[size_t(x)] -= leaving[x];
+                out[x] = std::min(out[x], other[x]);
         }
     }
+    return lowest;
 }
 
-// Ink for a layer: its own ink, and the inks stacked above it away from paper; paper never.
-void packLayerRow(const uchar *ranks, int width, int layer, int inkCount, uchar *bits)
+// The boxes around each rank's pixels, grown by Reach within the picture; empty for ranks no pixel has.
+std::vector<QRect> rankBoxes(const QImage &ranks, int inkCount)
 {
-    for (int x = 0; x < width; x += 8, ++bits) {
-        uchar packed = 0;
-        const int end = std::min(8, width - x);
-        for (int bit = 0; bit < end; ++bit) {
-            const uchar value = ranks[x + bit];
-            const int rank = value & RankBits;
-            const bool ink = rank < inkCount && (rank == layer || (rank > layer && !(value & NearPaper)));
-            if (!ink)
-                packed |= uchar(0x80 >> bit);
-        }
-        *bits = packed;
+    std::vector<QRect> boxes(static_cast<size_t>(inkCount));
+    for (int y = 0; y < ranks.height(); ++y) {
+        const uchar *row = ranks.constScanLine(y);
+        for (int x = 0; x < ranks.width(); ++x)
+            if (row[x] < inkCount)
+                boxes[row[x]] |= QRect(x, y, 1, 1);
     }
+    for (QRect &box : boxes)
+        if (!box.isEmpty())
+            box = box.adjusted(-Reach, -Reach, Reach, Reach) & ranks.rect();
+    return boxes;
 }
 
-QByteArray traceLayer(const QString &enginePath, const ReducedColours &reduced, const QString &argumentTemplate,
-    int layer, const std::atomic<bool> *cancel)
+// One layer's ink: its own pixels, and those of the inks stacked above it within Reach of its own, unless a lower ink
+// or paper is within EdgeReach of them.
+class LayerInk
+{
+public:
+    LayerInk(const QImage &ranks, const QImage &lowest, int layer, QRect box)
+        : m_ranks(ranks)
+        , m_lowest(lowest)
+        , m_layer(layer)
+        , m_box(box)
+        , m_nearOwn(box.isEmpty() ? std::vector<uchar>() : nearRank(ranks, box, layer, Reach))
+    { }
+
+    void packRow(int y, uchar *bits) const
+    {
+        const bool inBox = y >= m_box.top() && y <= m_box.bottom();
+        const uchar *near = inBox ? m_nearOwn.data() + size_t(y - m_box.top()) * size_t(m_box.width()) : nullptr;
+        const uchar *row = m_ranks.constScanLine(y), *lowest = m_lowest.constScanLine(y);
+        const int width = m_ranks.width();
+        for (int x = 0; x < width; x += 8, ++bits) {
+            uchar packed = 0;
+            const int end = std::min(8, width - x);
+            for (int bit = 0; bit < end; ++bit) {
+                if (!isInk(row, lowest, near, x + bit))
+                    packed |= uchar(0x80 >> bit);
+            }
+            *bits = packed;
+        }
+    }
+
+private:
+    bool isInk(const uchar *row, const uchar *lowest, const uchar *near, int x) const
+    {
+        if (!near || x < m_box.left() || x > m_box.right())
+            return false;
+        const int rank = row[x];
+        if (rank == m_layer)
+            return true;
+        return rank > m_layer && rank != ReducedColours::Paper && lowest[x] > m_layer && near[x - m_box.left()];
+    }
+
+    const QImage &m_ranks;
+    const QImage &m_lowest;
+    int m_layer;
+    QRect m_box;
+    std::vector<uchar> m_nearOwn;
+};
+
+QByteArray traceLayer(const QString &enginePath, const ReducedColours &reduced, const QImage &lowest,
+    const QString &argumentTemplate, int layer, QRect box, const std::atomic<bool> *cancel)
 {
     const QImage &ranks = reduced.ranks;
     const int inkCount = int(reduced.inks.size());
-    const TemporaryFile bitmap = writeEngineBitmap(
-        ranks.size(),
-        [&](int y, uchar *bits) { packLayerRow(ranks.constScanLine(y), ranks.width(), layer, inkCount, bits); },
-        cancel);
-    const QRgb ink = layer < inkCount ? reduced.inks[layer] : qRgb(0, 0, 0);
-    QStringList arguments { QStringLiteral("-C"), QColor(ink).name() };
+    const LayerInk ink(ranks, lowest, layer, box);
+    const TemporaryFile bitmap
+        = writeEngineBitmap(ranks.size(), [&](int y, uchar *bits) { ink.packRow(y, bits); }, cancel);
+    const QRgb colour = layer < inkCount ? reduced.inks[layer] : qRgb(0, 0, 0);
+    QStringList arguments { QStringLiteral("-C"), QColor(colour).name() };
     arguments << fillEngineArguments(argumentTemplate, QString::fromLatin1(EngineStandardOutput), bitmap.path(), Backend);
     return runEngine(enginePath, arguments, Backend, cancel);
 }
@@ -120,10 +187,11 @@ QByteArray stackedDrawings(const QList<QByteArray> &drawings)
     return svg + "</svg>\n";
 }
 
-QByteArray traceColourLayers(const QString &enginePath, ReducedColours reduced, const QString &argumentTemplate,
+QByteArray traceColourLayers(const QString &enginePath, const ReducedColours &reduced, const QString &argumentTemplate,
     int engines, const std::atomic<bool> *cancel)
 {
-    flagInkNearPaper(reduced.ranks);
+    const QImage lowest = lowestNear(reduced.ranks);
+    const std::vector<QRect> boxes = rankBoxes(reduced.ranks, int(reduced.inks.size()));
     // A picture all paper still gives a drawing, an empty one.
     const int layerCount = std::max<int>(1, int(reduced.inks.size()));
     QList<QByteArray> layers(layerCount);
@@ -134,7 +202,8 @@ QByteArray traceColourLayers(const QString &enginePath, ReducedColours reduced, 
     const auto work = [&] {
         for (int layer; !failed && (layer = next++) < layerCount;) {
             try {
-                layers[layer] = traceLayer(enginePath, reduced, argumentTemplate, layer, cancel);
+                const QRect box = layer < int(boxes.size()) ? boxes[size_t(layer)] : QRect();
+                layers[layer] = traceLayer(enginePath, reduced, lowest, argumentTemplate, layer, box, cancel);
             } catch (...) {
                 const std::lock_guard lock(failureMutex);
                 if (!failure)

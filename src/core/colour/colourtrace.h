@@ -10,11 +10,11 @@
 namespace Morvide {
 
 // Traces each ink of a reduced picture with the engine (argumentTemplate as for a black-and-white trace, with the
-// "svg" backend) and stacks the layers into one SVG, each filled with its ink. Each layer covers its own ink and,
-// away from paper, every ink stacked above it, so that no gap opens where two inks meet and no lower colour
-// shows at an edge against paper. At most engines run at once (0: one per core). Throws the first layer's failure,
+// "svg" backend) and stacks the layers into one SVG, each filled with its ink. Each layer covers its own ink and
+// reaches under the inks stacked above it where they meet it, away from paper and from the inks below its own: no
+// gap opens where two inks meet, and at an edge only the colour on its other side shows through, never a third. At most engines run at once (0: one per core). Throws the first layer's failure,
 // Cancelled soon after *cancel turns true, every engine ended then.
-QByteArray traceColourLayers(const QString &enginePath, ReducedColours reduced, const QString &argumentTemplate,
+QByteArray traceColourLayers(const QString &enginePath, const ReducedColours &reduced, const QString &argumentTemplate,
                              int engines = 0, const std::atomic<bool> *cancel = nullptr);
 
 // One SVG of the engine's drawings, in order: the first one's header, then each one's drawing group. Throws Error

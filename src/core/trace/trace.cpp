@@ -39,7 +39,8 @@ QByteArray traceInColour(const QString &enginePath, const SourcePicture &source,
 {
     const QSize size(plan.traceWidth, plan.traceHeight);
     const QImage leftOut = settings.shapeFromTransparency ? atSize(source.forTrace(true), size, cancel) : QImage();
-    return traceColourLayers(enginePath, reduceColours(atSize(source.picture, size, cancel), leftOut, settings.colours, cancel),
+    const ColourChoice choice { settings.colours, settings.background, settings.palette, settings.cleanNoise };
+    return traceColourLayers(enginePath, reduceColours(atSize(source.picture, size, cancel), leftOut, choice, cancel),
         plan.engineArgs, engines, cancel);
 }
 

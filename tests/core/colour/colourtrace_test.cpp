@@ -33,6 +33,13 @@ TraceSettings inColour(int colours)
     return settings;
 }
 
+ColourChoice inks(int count)
+{
+    ColourChoice choice;
+    choice.inks = count;
+    return choice;
+}
+
 int channelDistance(QRgb a, QRgb b)
 {
     return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
@@ -118,7 +125,7 @@ TEST_F(ColourTrace, NoPaperShowsWhereTwoColoursMeet)
 TEST_F(ColourTrace, LayersStackLargestFirstWithTheirInks)
 {
     const QImage picture = twoColoursAlongCurves();
-    const ReducedColours reduced = reduceColours(picture, QImage(), 2);
+    const ReducedColours reduced = reduceColours(picture, QImage(), inks(2));
     ASSERT_EQ(reduced.inks.size(), 2);
     int counts[2] = {};
     for (int y = 0; y < picture.height(); ++y)
@@ -134,7 +141,7 @@ TEST_F(ColourTrace, LayersStackLargestFirstWithTheirInks)
 // A scan's noise and softened edges take no ink: the inks are the logo's four colours, each within a few steps.
 TEST_F(ColourTrace, ScannedLogoGivesItsOwnColours)
 {
-    const ReducedColours reduced = reduceColours(scannedLogo(), QImage(), 4);
+    const ReducedColours reduced = reduceColours(scannedLogo(), QImage(), inks(4));
     const QList<QRgb> expected { qRgb(220, 20, 30), qRgb(250, 210, 0), qRgb(20, 60, 200), qRgb(0, 0, 0) };
     ASSERT_EQ(reduced.inks.size(), 4);
     for (const QRgb colour : expected) {

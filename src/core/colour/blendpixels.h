@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+#include <QList>
+#include <QRgb>
+
+#include <atomic>
+#include <optional>
+
+namespace Morvide {
+
+// Where two colours meet, the picture's pixels along the edge are blends of the two, and the nearest ink of such a
+// blend is often a third colour: a rim of it would be traced along the edge. Each pixel that lies on the way from
+// one neighbour's colour to the opposite neighbour's (one or two pixels away, across or diagonally) gets the ink of
+// one of the two, the nearer. labels (Format_Grayscale8, as NearestColour gives them for picture, Format_RGB888) are
+// changed in place; inks are their colours, paper the colour of NearestColour::Paper where there is one.
+void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks,
+    std::optional<QRgb> paper, const std::atomic<bool> *cancel = nullptr);
+
+} // namespace Morvide
