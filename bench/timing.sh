@@ -11,18 +11,23 @@ require() {
 
 # One run of a shell command: "wall CPU peak-kB", the children's CPU and memory counted.
 measure() {
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time" bash -c "$1" >/dev/null 2>&1 || { echo "failed: $1" >&2; exit 1; }
+  /usr/bin/time -f '%e %U %S %M' -o "$work/time" bash -c "$1" >/dev/null 2>"$work/errors" ||
+    { cat "$work/errors" >&2; echo "failed: $1" >&2; exit 1; }
   awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
-# Runs each named side (its command in commands) $repeats times, alternating; figures go to $work/<name>.
+# Runs each named side (its command in commands) $repeats times, alternating, each round starting one side later so
+# that none always runs first; figures go to $work/<name>.
 compare() {
-  local names=("$@")
+  local names=("$@") round i name
   for name in "${names[@]}"; do : > "$work/$name"; done
-  for _ in $(seq 1 "$repeats"); do
-    for name in "${names[@]}"; do measure "${commands[$name]}" >> "$work/$name"; done
+  for round in $(seq 0 $((repeats - 1))); do
+    for i in "${!names[@]}"; do
+      name=${names[(round + i) % ${#names[@]}]}
+      measure "${commands[$name]}" >> "$work/$name"
+    done
   done
 }
 column_median() { awk -v c="$2" '{ print $c }' "$work/$1" | median; }
