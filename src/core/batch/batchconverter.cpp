@@ -84,8 +84,11 @@ QString BatchConverter::convert(const QString &input, const QString &target)
     }
     const QImage &picture = opened.forTrace(m_batch.settings.shapeFromTransparency);
     bool anyInk = true;
-    if (saveFormatFor(target) == SaveFormat::Engine && !m_batch.settings.inColour()) {
-        exportWithEngine(target, m_enginePath, picture, planTrace(opened.picture, m_batch.settings), &m_cancel,
+    const TraceSettings &settings = m_batch.settings;
+    if (saveFormatFor(target) == SaveFormat::Engine && !settings.inColour()) {
+        const auto inkColour = settings.inkColour == InkColour::Picture ? std::optional(inkColourOf(opened, settings))
+                                                                        : std::nullopt;
+        exportWithEngine(target, m_enginePath, picture, planTrace(opened.picture, settings, inkColour), &m_cancel,
             &anyInk);
     } else {
         // The engines at once are shared among the images at once: a single image traces its colours with all.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <limits>
 
 namespace Morvide {
 
@@ -29,15 +30,29 @@ Rgb at(const QImage &picture, int x, int y)
     return { p[0], p[1], p[2] };
 }
 
+// How far along the way from a to b c lies (0 at a, 1 at b), or a negative number when c lies off it.
+double shareAlong(Rgb c, Rgb a, Rgb b)
+{
+    const int dr = b.r - a.r, dg = b.g - a.g, db = b.b - a.b;
+    const int length = dr * dr + dg * dg + db * db;
+    if (length == 0)
+        return -1;
+    const double t = double((c.r - a.r) * dr + (c.g - a.g) * dg + (c.b - a.b) * db) / double(length);
+    const bool near = std::abs(c.r - (a.r + t * dr)) <= OffTheWay && std::abs(c.g - (a.g + t * dg)) <= OffTheWay
+        && std::abs(c.b - (a.b + t * db)) <= OffTheWay;
+    return near ? t : -1;
+}
+
 // Whether c lies on the way from a to b, not at either end.
 bool isBlend(Rgb c, Rgb a, Rgb b)
 {
-    const int dr = b.r - a.r, dg = b.g - a.g, db = b.b - a.b;
-    const double t = double((c.r - a.r) * dr + (c.g - a.g) * dg + (c.b - a.b) * db) / double(dr * dr + dg * dg + db * db);
-    if (t < EndShare || t > 1 - EndShare)
-        return false;
-    return std::abs(c.r - (a.r + t * dr)) <= OffTheWay && std::abs(c.g - (a.g + t * dg)) <= OffTheWay
-        && std::abs(c.b - (a.b + t * db)) <= OffTheWay;
+    const double t = shareAlong(c, a, b);
+    return t >= EndShare && t <= 1 - EndShare;
+}
+
+Rgb rgbOf(QRgb colour)
+{
+    return { qRed(colour), qGreen(colour), qBlue(colour) };
 }
 
 int contrast(Rgb a, Rgb b)
@@ -47,54 +62,105 @@ int contrast(Rgb a, Rgb b)
 
 constexpr std::array<std::array<int, 2>, 4> Directions { { { 1, 0 }, { 0, 1 }, { 1, 1 }, { 1, -1 } } };
 
+// The inks of a picture's pixels, as they were before any blend was given away.
+class Labels
+{
+public:
+    Labels(const QImage &picture, const QImage &labels, const QList<QRgb> &inks, std::optional<QRgb> paper)
+        : m_picture(picture)
+        , m_labels(labels)
+        , m_inks(inks)
+        , m_paper(paper)
+    { }
+
+    // The ink for the pixel at x, y: its own, unless it is a blend or a thin line.
+    unsigned char chosen(int x, int y) const
+    {
+        const Rgb c = at(m_picture, x, y);
+        const unsigned char own = label(x, y);
+        int sharpest = 0;
+        unsigned char chosen = own;
+        for (const auto &direction : Directions) {
+            for (int reach = 1; reach <= 2; ++reach) {
+                const int ax = x - reach * direction[0], ay = y - reach * direction[1];
+                const int bx = x + reach * direction[0], by = y + reach * direction[1];
+                if (std::min({ ax, bx, ay, by }) < 0 || std::max(ax, bx) >= width() || std::max(ay, by) >= height())
+                    continue;
+                const Rgb a = at(m_picture, ax, ay), b = at(m_picture, bx, by);
+                const int edge = contrast(a, b);
+                if (edge >= EdgeContrast && edge > sharpest && isBlend(c, a, b)) {
+                    sharpest = edge;
+                    chosen = ofBlend(c, own, label(ax, ay), label(bx, by));
+                } else if (edge < EdgeContrast && sharpest == 0 && contrast(c, a) >= EdgeContrast
+                    && contrast(c, b) >= EdgeContrast) {
+                    chosen = ofLine(c, own, label(ax, ay), { (a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2 });
+                }
+            }
+        }
+        return chosen;
+    }
+
+private:
+    int width() const { return m_picture.width(); }
+    int height() const { return m_picture.height(); }
+    unsigned char label(int x, int y) const { return m_labels.constScanLine(y)[x]; }
+
+    std::optional<QRgb> inkOf(unsigned char label) const
+    {
+        return label == NearestColour::Paper ? m_paper : std::optional<QRgb>(m_inks[label]);
+    }
+
+    // A blend of the colours labelled la and lb: the nearer of their inks, where the pixel's own is neither.
+    unsigned char ofBlend(Rgb c, unsigned char own, unsigned char la, unsigned char lb) const
+    {
+        if (own == la || own == lb)
+            return own;
+        const std::optional<QRgb> inkA = inkOf(la), inkB = inkOf(lb);
+        // A side that is left out (transparent) has no colour to take.
+        if (!inkA || !inkB)
+            return inkA ? la : inkB ? lb : own;
+        return colourDistance(c.r, c.g, c.b, *inkA) <= colourDistance(c.r, c.g, c.b, *inkB) ? la : lb;
+    }
+
+    // A line too thin to have a colour of its own, the same colour on both sides: a blend of that colour and the
+    // line's ink, whichever ink makes the blend; the side's ink when the line covers less than half the pixel.
+    unsigned char ofLine(Rgb c, unsigned char own, unsigned char sideLabel, Rgb side) const
+    {
+        unsigned char chosen = own;
+        int nearest = std::numeric_limits<int>::max();
+        for (int i = 0; i < int(m_inks.size()); ++i) {
+            const double t = shareAlong(c, side, rgbOf(m_inks[i]));
+            if (t < EndShare || t > 1 + EndShare)
+                continue;
+            if (i == own)
+                return own;
+            const int distance = colourDistance(c.r, c.g, c.b, m_inks[i]);
+            if (distance < nearest) {
+                nearest = distance;
+                chosen = t >= 0.5 ? static_cast<unsigned char>(i) : sideLabel;
+            }
+        }
+        return chosen;
+    }
+
+    const QImage &m_picture;
+    const QImage &m_labels;
+    const QList<QRgb> &m_inks;
+    std::optional<QRgb> m_paper;
+};
+
 } // namespace
 
 void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks,
     std::optional<QRgb> paper, const std::atomic<bool> *cancel)
 {
-    const int width = picture.width(), height = picture.height();
     const QImage before = labels.copy();
-    const auto inkOf = [&](unsigned char label) -> std::optional<QRgb> {
-        if (label == NearestColour::Paper)
-            return paper;
-        return inks[label];
-    };
-    const auto label = [&](int x, int y) { return before.constScanLine(y)[x]; };
-
-    runOnRows(height, [&](int first, int end) {
+    const Labels chooser(picture, before, inks, paper);
+    runOnRows(picture.height(), [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             uchar *out = labels.scanLine(y);
-            for (int x = 0; x < width; ++x) {
-                const Rgb c = at(picture, x, y);
-                const unsigned char own = label(x, y);
-                int sharpest = 0;
-                unsigned char chosen = own;
-                for (const auto &direction : Directions) {
-                    for (int reach = 1; reach <= 2; ++reach) {
-                        const int ax = x - reach * direction[0], ay = y - reach * direction[1];
-                        const int bx = x + reach * direction[0], by = y + reach * direction[1];
-                        if (std::min({ ax, bx, ay, by }) < 0 || std::max(ax, bx) >= width || std::max(ay, by) >= height)
-                            continue;
-                        const Rgb a = at(picture, ax, ay), b = at(picture, bx, by);
-                        const int edge = contrast(a, b);
-                        if (edge < EdgeContrast || edge <= sharpest || !isBlend(c, a, b))
-                            continue;
-                        sharpest = edge;
-                        const unsigned char la = label(ax, ay), lb = label(bx, by);
-                        if (own == la || own == lb) {
-                            chosen = own;
-                            continue;
-                        }
-                        const std::optional<QRgb> inkA = inkOf(la), inkB = inkOf(lb);
-                        if (!inkA || !inkB) {
-                            chosen = inkA ? la : inkB ? lb : own;
-                            continue;
-                        }
-                        chosen = colourDistance(c.r, c.g, c.b, *inkA) <= colourDistance(c.r, c.g, c.b, *inkB) ? la : lb;
-                    }
-                }
-                out[x] = chosen;
-            }
+            for (int x = 0; x < picture.width(); ++x)
+                out[x] = chooser.chosen(x, y);
         }
     }, cancel);
 }

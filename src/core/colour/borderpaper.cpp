@@ -1,5 +1,6 @@
 #include "borderpaper.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <vector>
@@ -10,6 +11,9 @@ namespace {
 
 // Border pixels within this many steps in every channel of the commonest colour count as that colour.
 constexpr int PaperTolerance = 24;
+// A border colour with every channel this light is paper; a darker or stronger one is a background the picture was
+// painted on, which stays in the drawing as an ink (the user can still name it as the paper).
+constexpr int PaperShade = 200;
 
 std::vector<QRgb> opaqueBorder(const QImage &picture, const QImage &leftOut, int &borderPixels)
 {
@@ -68,6 +72,8 @@ std::optional<QRgb> borderColour(const QImage &picture, const QImage &leftOut)
     if (count == 0 || 3 * count < 2 * borderPixels)
         return std::nullopt;
     const auto mean = [&](int channel) { return int((sums[channel] + count / 2) / count); };
+    if (std::min({ mean(0), mean(1), mean(2) }) < PaperShade)
+        return std::nullopt;
     return qRgb(mean(0), mean(1), mean(2));
 }
 

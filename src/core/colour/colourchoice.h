@@ -10,7 +10,7 @@ namespace Morvide {
 struct Background
 {
     enum class Kind {
-        Automatic, // the colour of most of the picture's border, when most of it is one colour; none otherwise
+        Automatic, // the colour of most of the picture's border, when most of it is one light colour; none otherwise
         White,
         Given, // colour
         None, // every colour is an ink

@@ -85,6 +85,27 @@ bool isFlat(const QImage &picture, int x, int y)
     return true;
 }
 
+// The middle of a line too thin to have flat pixels: the pixels one or two away on both sides, across or
+// diagonally, are of one colour and differ from it.
+bool isLineMiddle(const QImage &picture, int x, int y)
+{
+    const Rgb c = at(picture, x, y);
+    const auto differ = [](Rgb a, Rgb b) {
+        return std::max({ std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b) }) > 2 * FlatTolerance;
+    };
+    for (const auto &[dx, dy] : { std::pair(1, 0), std::pair(0, 1), std::pair(1, 1), std::pair(1, -1) })
+        for (int reach = 1; reach <= 2; ++reach) {
+            const int ax = x - reach * dx, ay = y - reach * dy, bx = x + reach * dx, by = y + reach * dy;
+            if (std::min({ ax, ay, bx, by }) < 0 || std::max(ax, bx) >= picture.width()
+                || std::max(ay, by) >= picture.height())
+                continue;
+            const Rgb a = at(picture, ax, ay), b = at(picture, bx, by);
+            if (!differ(a, b) && differ(a, c) && differ(b, c))
+                return true;
+        }
+    return false;
+}
+
 // Deep inside an area of one colour: the pixels InsideReach away on each side are flat and of its colour.
 bool isInside(const QImage &picture, int x, int y)
 {
@@ -137,7 +158,8 @@ struct Sample
     bool flatOnly = false;
 };
 
-// The sample's pixels away from paper: flat ones as the mean of their neighbourhood, any other as it is.
+// The sample's pixels away from paper: flat ones as the mean of their neighbourhood, any other as it is. The middles
+// of thin lines count as flat, so that a drawing's outlines keep their ink.
 Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QRgb> paper)
 {
     const int width = picture.width(), height = picture.height();
@@ -148,12 +170,13 @@ Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QR
         for (int x = 0; x < width; x += step) {
             if (isLeftOut(leftOut, x, y))
                 continue;
-            const bool isFlatPixel = isFlat(picture, x, y);
-            const Rgb colour = isFlatPixel ? meanAround(picture, x, y) : at(picture, x, y);
+            const bool inArea = isFlat(picture, x, y);
+            const Rgb colour = inArea ? meanAround(picture, x, y) : at(picture, x, y);
             if (paper && within(colour, *paper, PaperTolerance))
                 continue;
-            flat += isFlatPixel;
-            const Depth depth = !isFlatPixel ? Depth::Edge : isInside(picture, x, y) ? Depth::Inside : Depth::Flat;
+            const Depth depth = inArea ? (isInside(picture, x, y) ? Depth::Inside : Depth::Flat)
+                                       : (isLineMiddle(picture, x, y) ? Depth::Flat : Depth::Edge);
+            flat += depth != Depth::Edge;
             sample.pixels.push_back({ colour, depth });
         }
     const double positions = double((width + step - 1) / step) * double((height + step - 1) / step);

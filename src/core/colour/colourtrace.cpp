@@ -21,13 +21,17 @@ namespace {
 
 const QString Backend = QStringLiteral("svg");
 
-// Near another ink's edge, a layer lies under an upper ink only where no ink below its own is within EdgeReach: at an
-// upper ink's edge, what shows through its anti-aliased rim is then the colour on the edge's other side (or paper),
-// never a layer in between.
-constexpr int EdgeReach = 2;
-// How far a layer reaches under the inks above it from its own pixels: far enough that no seam opens where they
-// meet, however the engine rounds their common edge, even where it meets the picture's border at a slant.
-constexpr int Reach = 8;
+// How far a layer reaches under the inks above it from its own pixels: far enough that no seam opens where they meet,
+// however the engine rounds their common edge; no further, so that at an upper ink's edge against a third colour or
+// paper the layer is not there to show through its anti-aliased rim.
+constexpr int Reach = 2;
+// Near the picture's border a layer reaches further: where the edge between two inks meets the border at a slant, the
+// engine straightens the corner of a narrow band, which would bare a wedge of paper along the border.
+constexpr int BorderReach = 8;
+
+// How near a pixel of a layer's own ink is.
+constexpr uchar Within = 1; // within BorderReach
+constexpr uchar Close = 2; // within Reach
 
 // Running counts over a window of 2 reach + 1 along a line of n values: out[i] = whether any of in[i - reach ..
 // i + reach] is set, with in and out stepping by the strides given.
@@ -45,54 +49,31 @@ void spread(const uchar *in, ptrdiff_t inStride, uchar *out, ptrdiff_t outStride
     }
 }
 
-// For each pixel of box, whether a pixel of the given rank lies within reach, across or diagonally.
-std::vector<uchar> nearRank(const QImage &ranks, QRect box, int rank, int reach)
+// For each pixel of box, how near a pixel of the given rank lies, across or diagonally: Close, Within or 0.
+std::vector<uchar> nearRank(const QImage &ranks, QRect box, int rank)
 {
     const int width = box.width(), height = box.height();
-    std::vector<uchar> is(size_t(width) * size_t(height)), alongRow(is.size()), near(is.size());
+    std::vector<uchar> is(size_t(width) * size_t(height)), alongRow(is.size()), within(is.size()), close(is.size());
     for (int y = 0; y < height; ++y) {
         const uchar *row = ranks.constScanLine(box.top() + y) + box.left();
         uchar *marks = is.data() + size_t(y) * size_t(width);
         for (int x = 0; x < width; ++x)
             marks[x] = row[x] == rank;
-        spread(marks, 1, alongRow.data() + size_t(y) * size_t(width), 1, width, reach);
     }
-    for (int x = 0; x < width; ++x)
-        spread(alongRow.data() + x, width, near.data() + x, width, height, reach);
-    return near;
+    for (const auto &[reach, out] : { std::pair(BorderReach, &within), std::pair(Reach, &close) }) {
+        for (int y = 0; y < height; ++y) {
+            const size_t start = size_t(y) * size_t(width);
+            spread(is.data() + start, 1, alongRow.data() + start, 1, width, reach);
+        }
+        for (int x = 0; x < width; ++x)
+            spread(alongRow.data() + x, width, out->data() + x, width, height, reach);
+    }
+    for (size_t i = 0; i < within.size(); ++i)
+        within[i] = close[i] ? Close : within[i] ? Within : 0;
+    return within;
 }
 
-// Per pixel, the lowest ink within EdgeReach, one more than its rank, or 0 where paper is that near.
-QImage lowestNear(const QImage &ranks)
-{
-    const int width = ranks.width(), height = ranks.height();
-    QImage alongRow(ranks.size(), QImage::Format_Grayscale8), lowest(ranks.size(), QImage::Format_Grayscale8);
-    if (alongRow.isNull() || lowest.isNull())
-        throw std::bad_alloc();
-    const auto level = [](uchar rank) { return rank == ReducedColours::Paper ? 0 : rank + 1; };
-    for (int y = 0; y < height; ++y) {
-        const uchar *row = ranks.constScanLine(y);
-        uchar *out = alongRow.scanLine(y);
-        for (int x = 0; x < width; ++x) {
-            int least = level(row[x]);
-            for (int nx = std::max(0, x - EdgeReach); nx <= std::min(width - 1, x + EdgeReach); ++nx)
-                least = std::min(least, level(row[nx]));
-            out[x] = uchar(least);
-        }
-    }
-    for (int y = 0; y < height; ++y) {
-        uchar *out = lowest.scanLine(y);
-        std::copy_n(alongRow.constScanLine(y), width, out);
-        for (int ny = std::max(0, y - EdgeReach); ny <= std::min(height - 1, y + EdgeReach); ++ny) {
-            const uchar *other = alongRow.constScanLine(ny);
-            for (int x = 0; x < width; ++x)
-                out[x] = std::min(out[x], other[x]);
-        }
-    }
-    return lowest;
-}
-
-// The boxes around each rank's pixels, grown by Reach within the picture; empty for ranks no pixel has.
+// The boxes around each rank's pixels, grown by BorderReach within the picture; empty for ranks no pixel has.
 std::vector<QRect> rankBoxes(const QImage &ranks, int inkCount)
 {
     std::vector<QRect> boxes(static_cast<size_t>(inkCount));
@@ -104,34 +85,34 @@ std::vector<QRect> rankBoxes(const QImage &ranks, int inkCount)
     }
     for (QRect &box : boxes)
         if (!box.isEmpty())
-            box = box.adjusted(-Reach, -Reach, Reach, Reach) & ranks.rect();
+            box = box.adjusted(-BorderReach, -BorderReach, BorderReach, BorderReach) & ranks.rect();
     return boxes;
 }
 
-// One layer's ink: its own pixels, and those of the inks stacked above it within Reach of its own, unless a lower ink
-// or paper is within EdgeReach of them.
+// One layer's ink: its own pixels, and those of the inks stacked above it within Reach of its own (BorderReach near
+// the picture's border).
 class LayerInk
 {
 public:
-    LayerInk(const QImage &ranks, const QImage &lowest, int layer, QRect box)
+    LayerInk(const QImage &ranks, int layer, QRect box)
         : m_ranks(ranks)
-        , m_lowest(lowest)
         , m_layer(layer)
         , m_box(box)
-        , m_nearOwn(box.isEmpty() ? std::vector<uchar>() : nearRank(ranks, box, layer, Reach))
+        , m_nearOwn(box.isEmpty() ? std::vector<uchar>() : nearRank(ranks, box, layer))
     { }
 
     void packRow(int y, uchar *bits) const
     {
         const bool inBox = y >= m_box.top() && y <= m_box.bottom();
         const uchar *near = inBox ? m_nearOwn.data() + size_t(y - m_box.top()) * size_t(m_box.width()) : nullptr;
-        const uchar *row = m_ranks.constScanLine(y), *lowest = m_lowest.constScanLine(y);
+        const uchar *row = m_ranks.constScanLine(y);
         const int width = m_ranks.width();
+        const bool nearBorder = y < BorderReach || y >= m_ranks.height() - BorderReach;
         for (int x = 0; x < width; x += 8, ++bits) {
             uchar packed = 0;
             const int end = std::min(8, width - x);
             for (int bit = 0; bit < end; ++bit) {
-                if (!isInk(row, lowest, near, x + bit))
+                if (!isInk(row, near, x + bit, nearBorder))
                     packed |= uchar(0x80 >> bit);
             }
             *bits = packed;
@@ -139,29 +120,32 @@ public:
     }
 
 private:
-    bool isInk(const uchar *row, const uchar *lowest, const uchar *near, int x) const
+    bool isInk(const uchar *row, const uchar *near, int x, bool nearBorder) const
     {
         if (!near || x < m_box.left() || x > m_box.right())
             return false;
         const int rank = row[x];
         if (rank == m_layer)
             return true;
-        return rank > m_layer && rank != ReducedColours::Paper && lowest[x] > m_layer && near[x - m_box.left()];
+        if (rank < m_layer || rank == ReducedColours::Paper)
+            return false;
+        const uchar nearness = near[x - m_box.left()];
+        return nearness == Close
+            || (nearness == Within && (nearBorder || x < BorderReach || x >= m_ranks.width() - BorderReach));
     }
 
     const QImage &m_ranks;
-    const QImage &m_lowest;
     int m_layer;
     QRect m_box;
     std::vector<uchar> m_nearOwn;
 };
 
-QByteArray traceLayer(const QString &enginePath, const ReducedColours &reduced, const QImage &lowest,
-    const QString &argumentTemplate, int layer, QRect box, const std::atomic<bool> *cancel)
+QByteArray traceLayer(const QString &enginePath, const ReducedColours &reduced, const QString &argumentTemplate,
+    int layer, QRect box, const std::atomic<bool> *cancel)
 {
     const QImage &ranks = reduced.ranks;
     const int inkCount = int(reduced.inks.size());
-    const LayerInk ink(ranks, lowest, layer, box);
+    const LayerInk ink(ranks, layer, box);
     const TemporaryFile bitmap
         = writeEngineBitmap(ranks.size(), [&](int y, uchar *bits) { ink.packRow(y, bits); }, cancel);
     const QRgb colour = layer < inkCount ? reduced.inks[layer] : qRgb(0, 0, 0);
@@ -190,7 +174,6 @@ QByteArray stackedDrawings(const QList<QByteArray> &drawings)
 QByteArray traceColourLayers(const QString &enginePath, const ReducedColours &reduced, const QString &argumentTemplate,
     int engines, const std::atomic<bool> *cancel)
 {
-    const QImage lowest = lowestNear(reduced.ranks);
     const std::vector<QRect> boxes = rankBoxes(reduced.ranks, int(reduced.inks.size()));
     // A picture all paper still gives a drawing, an empty one.
     const int layerCount = std::max<int>(1, int(reduced.inks.size()));
@@ -203,7 +186,7 @@ QByteArray traceColourLayers(const QString &enginePath, const ReducedColours &re
         for (int layer; !failed && (layer = next++) < layerCount;) {
             try {
                 const QRect box = layer < int(boxes.size()) ? boxes[size_t(layer)] : QRect();
-                layers[layer] = traceLayer(enginePath, reduced, lowest, argumentTemplate, layer, box, cancel);
+                layers[layer] = traceLayer(enginePath, reduced, argumentTemplate, layer, box, cancel);
             } catch (...) {
                 const std::lock_guard lock(failureMutex);
                 if (!failure)

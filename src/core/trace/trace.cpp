@@ -8,22 +8,56 @@
 #include "resampler.h"
 #include "tracesize.h"
 
+#include <QColor>
+
 #include <algorithm>
+#include <cmath>
 
 namespace Morvide {
 
-TraceResult planTrace(const QImage &source, const TraceSettings &settings)
+TraceResult planTrace(const QImage &source, const TraceSettings &settings, std::optional<QRgb> inkColour)
 {
     TraceResult plan;
     const QSize size = traceSize(source.size(), settings.smoothing);
     plan.traceWidth = size.width();
     plan.traceHeight = size.height();
-    plan.engineArgs = engineArgumentTemplate(
-        settings.cleanNoise, settings.simplify, vectorSizeArguments(settings.outputSize, source, size));
+    QString drawing = vectorSizeArguments(settings.outputSize, source, size);
+    // Before the settings, where the backends that count in pixels, and have no colour, leave it out.
+    if (inkColour)
+        drawing += QStringLiteral(" -C ") + QColor(*inkColour).name();
+    plan.engineArgs = engineArgumentTemplate(settings.cleanNoise, settings.simplify, drawing.trimmed());
     plan.ink = settings.ink;
     plan.sourceSize = source.size();
     plan.inColour = settings.inColour();
     return plan;
+}
+
+QRgb inkColourOf(const SourcePicture &source, const TraceSettings &settings)
+{
+    if (settings.inkColour == InkColour::Black)
+        return qRgb(0, 0, 0);
+    const QImage picture = source.picture.convertToFormat(QImage::Format_RGB888);
+    const QImage &decider = source.forTrace(settings.shapeFromTransparency);
+    const QImage grey = &decider == &source.picture ? QImage() : decider.convertToFormat(QImage::Format_Grayscale8);
+    // Every step-th pixel of every step-th row, a million at most: the mean of so many is the mean of all.
+    const int step = std::max(1, int(std::sqrt(double(picture.width()) * picture.height() / (1 << 20))));
+    qint64 sums[3] = {}, count = 0;
+    for (int y = 0; y < picture.height(); y += step) {
+        const uchar *rgb = picture.constScanLine(y);
+        const uchar *opacity = grey.isNull() ? nullptr : grey.constScanLine(y);
+        for (int x = 0; x < picture.width(); x += step) {
+            const uchar *p = rgb + 3 * x;
+            const bool ink = opacity ? settings.ink.isInk(opacity[x], opacity[x], opacity[x]) : settings.ink.isInk(p[0], p[1], p[2]);
+            if (!ink)
+                continue;
+            for (int channel = 0; channel < 3; ++channel)
+                sums[channel] += p[channel];
+            ++count;
+        }
+    }
+    if (count == 0)
+        return qRgb(0, 0, 0);
+    return qRgb(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count));
 }
 
 namespace {
@@ -52,7 +86,9 @@ TraceResult trace(const QString &enginePath, const SourcePicture &source, const 
     if (source.picture.isNull())
         throw Error(QStringLiteral("There is no picture to trace"));
 
-    TraceResult result = planTrace(source.picture, settings);
+    const bool ownColour = !settings.inColour() && settings.inkColour == InkColour::Picture;
+    TraceResult result = planTrace(source.picture, settings,
+        ownColour ? std::optional<QRgb>(inkColourOf(source, settings)) : std::nullopt);
     if (result.inColour) {
         result.svgData = traceInColour(enginePath, source, settings, result, cancel, engines);
         result.paths = int(result.svgData.count("<path"));

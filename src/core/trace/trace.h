@@ -11,6 +11,7 @@
 #include <QString>
 
 #include <atomic>
+#include <optional>
 
 namespace Morvide {
 
@@ -49,8 +50,13 @@ struct TraceResult
     int paths = 0; // the drawing's shapes, as its path elements
 };
 
-// A run's trace size and argument template, known before anything runs; svgData left empty.
-TraceResult planTrace(const QImage &source, const TraceSettings &settings);
+// A run's trace size and argument template, known before anything runs; svgData left empty. A one-colour trace is
+// drawn in inkColour where given (the engine's -C), in black otherwise.
+TraceResult planTrace(const QImage &source, const TraceSettings &settings, std::optional<QRgb> inkColour = {});
+
+// The colour a one-colour trace is drawn in by its settings: black, or the mean colour of the pixels the ink rule
+// calls ink (of the opaque ones when the shape comes from transparency), black when there are none.
+QRgb inkColourOf(const SourcePicture &source, const TraceSettings &settings);
 
 // One whole trace, blocking: the picture resampled to the trace size and written as a temporary BMP, the engine
 // run on it with the "svg" backend, its SVG read from its standard output; in colour, one such run per ink, at

@@ -40,8 +40,12 @@ void TraceJob::rethrowError() const
 
 void TraceJob::run(const std::atomic<bool> &cancel)
 {
-    // Only the fields below are written here, so the window may read the plan while the job runs.
-    m_result.svgData = trace(m_enginePath, m_source, m_settings, &cancel).svgData;
+    // Only the fields below are written here, so the window may read the trace size while the job runs; the
+    // argument template gains the ink's colour when that is the picture's own.
+    TraceResult traced = trace(m_enginePath, m_source, m_settings, &cancel);
+    m_result.svgData = std::move(traced.svgData);
+    m_result.engineArgs = std::move(traced.engineArgs);
+    m_result.paths = traced.paths;
     if (cancel)
         throw Cancelled();
     m_preview = renderSvgPreview(m_result.svgData);

@@ -23,8 +23,8 @@ public:
     bool isRunning() const;
 
     // After finished(): rethrows the trace's or the preview's error, if any. From start() on, result() holds
-    // this run's trace size and argument template, also when the run fails; its svgData is filled once the
-    // engine's SVG has been read, so a preview that failed leaves it filled.
+    // this run's trace size and argument template, also when the run fails; its svgData, paths and final argument
+    // template are filled once the engine's SVG has been read, so a preview that failed leaves them filled.
     void rethrowError() const;
     const TraceResult &result() const { return m_result; }
     const QImage &preview() const { return m_preview; }

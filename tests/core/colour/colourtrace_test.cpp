@@ -7,6 +7,7 @@
 #include "testsupport.h"
 #include "trace.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QDirIterator>
 #include <QElapsedTimer>
@@ -54,6 +55,35 @@ double meanDifference(const QImage &a, const QImage &b)
             sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
         }
     return sum / (3.0 * a.width() * a.height());
+}
+
+// Whether colour is within 48 steps in every channel of a blend of a and b (a itself included).
+bool nearBlend(QRgb colour, QRgb a, QRgb b)
+{
+    const int da[3] = { qRed(colour) - qRed(a), qGreen(colour) - qGreen(a), qBlue(colour) - qBlue(a) };
+    const int ab[3] = { qRed(b) - qRed(a), qGreen(b) - qGreen(a), qBlue(b) - qBlue(a) };
+    const int length = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
+    const double t = length == 0 ? 0 : std::clamp(double(da[0] * ab[0] + da[1] * ab[1] + da[2] * ab[2]) / length, 0.0, 1.0);
+    for (int channel = 0; channel < 3; ++channel)
+        if (std::abs(da[channel] - t * ab[channel]) > 48)
+            return false;
+    return true;
+}
+
+// Rendered pixels whose colour is far from the picture's pixel, from each of its neighbours and from their blends: an
+// ink that the picture does not have there, such as a halo or a rim of a third colour along an edge.
+int strayPixels(const QImage &drawn, const QImage &picture)
+{
+    int stray = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            bool near = false;
+            for (int ny = std::max(0, y - 1); ny <= std::min(picture.height() - 1, y + 1) && !near; ++ny)
+                for (int nx = std::max(0, x - 1); nx <= std::min(picture.width() - 1, x + 1) && !near; ++nx)
+                    near = nearBlend(drawn.pixel(x, y), picture.pixel(x, y), picture.pixel(nx, ny));
+            stray += !near;
+        }
+    return stray;
 }
 
 // The engines this process started and that still run.
@@ -196,6 +226,85 @@ TEST_F(ColourTrace, EngineFailureOfOneLayerFailsTheTrace)
     qputenv("FAKE_ENGINE_EXIT", "3");
     EXPECT_THROW(trace(fakeEngine(), colourLogo(), inColour(3)), Error);
     EXPECT_TRUE(folderEmpty());
+}
+
+QImage drawnInColour(const QImage &picture, const TraceSettings &settings)
+{
+    const QImage drawn = renderSvgPreview(trace(realEngine(), picture, settings).svgData);
+    EXPECT_EQ(drawn.size(), picture.size());
+    return drawn;
+}
+
+TEST_F(ColourTrace, PaleTintKeepsItsInk)
+{
+    const QImage picture = paleTint();
+    for (const int colours : { 2, 8, 16 }) {
+        const QImage drawn = drawnInColour(picture, inColour(colours));
+        EXPECT_LE(channelDistance(drawn.pixel(70, 70), qRgb(235, 244, 236)), 4) << colours << " colours";
+        EXPECT_EQ(drawn.pixel(5, 5), qRgb(255, 255, 255)) << colours << " colours";
+    }
+}
+
+// No ink shows where the picture has no such colour: no dark hill colour around the light clouds in the sky, no
+// third colour along the edges of black strokes on cream, and thin strokes stay black.
+TEST_F(ColourTrace, NoHalosAndNoRimsOfAThirdColour)
+{
+    struct Case
+    {
+        const char *name;
+        QImage picture;
+        int colours;
+        Background background;
+    };
+    // The strokes' cream is an ink, so that its rendering can be compared with the picture's.
+    const Background none { Background::Kind::None };
+    for (const Case &c : { Case { "clouds", cloudsOverAHill(), 3, {} }, Case { "clouds", cloudsOverAHill(), 8, {} },
+             Case { "strokes", strokesOnCream(), 4, none }, Case { "strokes", strokesOnCream(), 6, none } }) {
+        TraceSettings settings = inColour(c.colours);
+        settings.background = c.background;
+        const QImage drawn = drawnInColour(c.picture, settings);
+        drawn.save(QString("/tmp/ct/out/%1-%2.png").arg(c.name).arg(c.colours));
+        EXPECT_LE(strayPixels(drawn, c.picture), 3) << c.name << " at " << c.colours << " colours";
+    }
+}
+
+TEST_F(ColourTrace, SmallSaturatedDetailKeepsItsInk)
+{
+    const QImage picture = smallOrangeLight();
+    const QImage drawn = drawnInColour(picture, inColour(8));
+    EXPECT_LE(channelDistance(drawn.pixel(290, 40), qRgb(250, 120, 0)), 16) << QColor(drawn.pixel(290, 40)).name().toStdString();
+}
+
+// A logo of one colour takes one ink, not a second one for the blend along its edges; at one colour it can be drawn
+// in its own colour.
+TEST_F(ColourTrace, OneColourLogoIsDrawnInItsColour)
+{
+    const QImage logo = oneColourLogo();
+    const TraceResult twoColours = trace(realEngine(), logo, inColour(2));
+    EXPECT_EQ(twoColours.svgData.count("<g "), 1);
+    EXPECT_TRUE(twoColours.svgData.contains("fill=\"#d70a53\"")) << twoColours.svgData.left(800).constData();
+
+    TraceSettings own;
+    own.inkColour = InkColour::Picture;
+    const TraceResult oneColour = trace(realEngine(), logo, own);
+    EXPECT_FALSE(oneColour.inColour);
+    EXPECT_TRUE(oneColour.svgData.contains("fill=\"#d70a53\"")) << oneColour.svgData.left(800).constData();
+    EXPECT_EQ(trace(realEngine(), logo, TraceSettings()).svgData.count("fill=\"#000000\""), 1);
+}
+
+// JPEG's noise around the edges of flat colours becomes part of the areas around it, not shapes of its own.
+TEST_F(ColourTrace, JpegNoiseGivesNoSpecks)
+{
+    const QImage logo = colourLogo();
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(logo.save(&buffer, "JPEG", 40));
+    const QImage compressed = at96Dpi(QImage::fromData(jpeg).convertToFormat(QImage::Format_RGB888));
+    const TraceResult clean = trace(realEngine(), logo, inColour(4));
+    const TraceResult noisy = trace(realEngine(), compressed, inColour(4));
+    EXPECT_LE(noisy.paths, clean.paths + 2);
+    EXPECT_LT(meanDifference(renderSvgPreview(noisy.svgData), logo), 3.0);
 }
 
 class ColourSaving : public ColourTrace
