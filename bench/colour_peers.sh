@@ -43,7 +43,7 @@ monkey-jpeg        jpeg                monkey-clipart                           
 car-illustration   openclipart-svg     usr/share/openclipart/svg/transportation/car_ride_ganson.svg        1000 --colours 8
 sign-clipart       openclipart-svg     usr/share/openclipart/svg/transportation/lorry_length.svg           600  --colours 8
 shapes-artwork     desktop-base        usr/share/desktop-base/futureprototype-theme/grub/grub-16x9.png     -    --colours 8
-space-artwork      desktop-base        usr/share/desktop-base/spacefun-theme/grub/grub-4x3.png             -    --colours 8
+space-artwork      desktop-base        usr/share/desktop-base/spacefun-theme/grub/grub-4x3.png             -    --colours 16
 cat-photo          python3-skimage     usr/lib/python3/dist-packages/skimage/data/chelsea.png              -    --colours 16
 coffee-photo       python3-skimage     usr/lib/python3/dist-packages/skimage/data/coffee.png               -    --colours 16"
 

@@ -50,7 +50,13 @@ constexpr qint64 SamplePixels = 1 << 21;
 // The sample's flat pixels are means of their neighbourhood: a scanner's noise would otherwise make the quantiser
 // spend inks on shades of one large area of colour and merge small areas of other colours.
 constexpr int SampleMeanReach = 1;
-constexpr int ChosenInBits = 4;
+// Colours are compared in this many bits a channel less than 8: the quantiser would otherwise spend inks on shades of
+// one colour a few steps apart, which a scanner's or JPEG's noise makes of one area; each ink's exact colour is found
+// afterwards. A clean picture's shades are told apart more finely.
+constexpr int NoisyBits = 4;
+constexpr int CleanBits = 3;
+// A picture whose flat pixels differ from the mean of their neighbourhood by this much on average is noisy.
+constexpr double NoisyMean = 1.0;
 // The quantiser takes the sample as a picture of rows this wide.
 constexpr int SampleWidth = 1024;
 
@@ -156,6 +162,8 @@ struct Sample
     std::vector<SamplePixel> pixels;
     // Whether enough pixels are flat for the inks to be chosen from those alone.
     bool flatOnly = false;
+    // The flat pixels' mean difference from the mean of their neighbourhood, per channel.
+    double noise = 0;
 };
 
 // The sample's pixels away from paper: flat ones as the mean of their neighbourhood, any other as it is. The middles
@@ -166,12 +174,19 @@ Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QR
     const int step = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
     Sample sample;
     size_t flat = 0;
+    double deviation = 0;
+    size_t inAreas = 0;
     for (int y = 0; y < height; y += step)
         for (int x = 0; x < width; x += step) {
             if (isLeftOut(leftOut, x, y))
                 continue;
             const bool inArea = isFlat(picture, x, y);
-            const Rgb colour = inArea ? meanAround(picture, x, y) : at(picture, x, y);
+            const Rgb own = at(picture, x, y);
+            const Rgb colour = inArea ? meanAround(picture, x, y) : own;
+            if (inArea) {
+                deviation += std::abs(own.r - colour.r) + std::abs(own.g - colour.g) + std::abs(own.b - colour.b);
+                ++inAreas;
+            }
             if (paper && within(colour, *paper, PaperTolerance))
                 continue;
             const Depth depth = inArea ? (isInside(picture, x, y) ? Depth::Inside : Depth::Flat)
@@ -181,26 +196,30 @@ Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QR
         }
     const double positions = double((width + step - 1) / step) * double((height + step - 1) / step);
     sample.flatOnly = double(flat) >= FewestFlat * positions;
+    sample.noise = inAreas == 0 ? 0 : deviation / (3.0 * double(inAreas));
     return sample;
 }
 
-// How much each sample pixel weighs in choosing the inks: a colour's pixels weigh as the square root of their
-// number, so that a small area keeps its own ink beside large ones, and saturated colours up to three times more.
-// The commonest colour's pixels weigh 16, enough steps for the rest; colours rarer than about a 250th of it weigh
-// no more than 255.
-std::vector<unsigned char> importance(const std::vector<Rgb> &sample, size_t padded)
+// How much each pixel the inks are chosen from weighs: a colour's pixels weigh as the square root of their number,
+// so that a small area keeps its own ink beside large ones, and saturated colours up to three times more. The
+// commonest colour's pixels weigh 16, enough steps for the rest; colours rarer than about a 250th of it weigh no more
+// than 255. Where the picture has areas of flat colour, only the pixels deep inside them weigh so: the shades that
+// JPEG's blur and noise make along edges are rare too, but take no more than their share.
+std::vector<unsigned char> importance(const Sample &sample, const std::vector<const SamplePixel *> &chosenFrom,
+    size_t padded)
 {
     const auto key = [](Rgb c) { return size_t((c.r >> 4) << 8 | (c.g >> 4) << 4 | c.b >> 4); };
     std::vector<int> counts(4096);
-    for (const Rgb &colour : sample)
-        ++counts[key(colour)];
+    for (const SamplePixel *pixel : chosenFrom)
+        ++counts[key(pixel->colour)];
     const double commonest = 16 * std::sqrt(double(*std::max_element(counts.begin(), counts.end())));
     std::vector<unsigned char> weights(padded, 0);
-    for (size_t i = 0; i < sample.size(); ++i) {
-        const Rgb &c = sample[i];
+    for (size_t i = 0; i < chosenFrom.size(); ++i) {
+        const Rgb &c = chosenFrom[i]->colour;
         const double saturation = (std::max({ c.r, c.g, c.b }) - std::min({ c.r, c.g, c.b })) / 255.0;
-        const double weight = commonest / std::sqrt(double(counts[key(c)])) * (1 + 2 * saturation) / 3;
-        weights[i] = static_cast<unsigned char>(std::clamp(std::lround(weight), 1L, 255L));
+        const bool rarityCounts = !sample.flatOnly || chosenFrom[i]->depth == Depth::Inside;
+        const double rarity = rarityCounts ? commonest / std::sqrt(double(counts[key(c)])) : 16;
+        weights[i] = static_cast<unsigned char>(std::clamp(std::lround(rarity * (1 + 2 * saturation) / 3), 1L, 255L));
     }
     return weights;
 }
@@ -221,51 +240,59 @@ int keepGoing(float /*percent*/, void *cancel)
 }
 
 // The quantiser's choice of at most count colours for the sample.
-QList<QRgb> quantised(const Sample &whole, int count, const std::atomic<bool> *cancel)
+QList<QRgb> quantised(const Sample &whole, int count, std::optional<QRgb> paper, const std::atomic<bool> *cancel)
 {
-    std::vector<Rgb> sample;
+    std::vector<const SamplePixel *> sample;
     for (const SamplePixel &pixel : whole.pixels)
         if (!whole.flatOnly || pixel.depth != Depth::Edge)
-            sample.push_back(pixel.colour);
+            sample.push_back(&pixel);
     const int rows = int((sample.size() + SampleWidth - 1) / SampleWidth);
     std::vector<liq_color> pixels(size_t(rows) * SampleWidth, liq_color { 0, 0, 0, 255 });
     std::transform(sample.begin(), sample.end(), pixels.begin(),
-        [](Rgb c) { return liq_color { uchar(c.r), uchar(c.g), uchar(c.b), 255 }; });
-    std::vector<unsigned char> weights = importance(sample, pixels.size());
+        [](const SamplePixel *p) { return liq_color { uchar(p->colour.r), uchar(p->colour.g), uchar(p->colour.b), 255 }; });
+    std::vector<unsigned char> weights = importance(whole, sample, pixels.size());
 
     const QuantiserPointer<liq_attr> attributes(liq_attr_create());
     if (!attributes)
         throw std::bad_alloc();
-    check(liq_set_max_colors(attributes.get(), std::clamp(count, 1, 256)));
+    check(liq_set_max_colors(attributes.get(), std::clamp(count + (paper ? 1 : 0), 1, 256)));
     liq_attr_set_progress_callback(attributes.get(), keepGoing, const_cast<std::atomic<bool> *>(cancel));
-    // Colours compared in 4 bits a channel: the quantiser would otherwise spend inks on shades of one colour a few
-    // steps apart and merge distinct small areas; each ink's exact colour is found afterwards.
-    check(liq_set_min_posterization(attributes.get(), ChosenInBits));
+    check(liq_set_min_posterization(attributes.get(), whole.noise >= NoisyMean ? NoisyBits : CleanBits));
     const QuantiserPointer<liq_image> image(
         liq_image_create_rgba(attributes.get(), pixels.data(), SampleWidth, rows, 0));
     if (!image)
         throw std::bad_alloc();
     check(liq_image_set_importance_map(image.get(), weights.data(), weights.size(), LIQ_COPY_PIXELS));
+    // The paper is one colour of the palette, always there: colours near it, such as JPEG's tint of white around
+    // strong colours, are served by it and take no ink of their own.
+    if (paper)
+        check(liq_image_add_fixed_color(image.get(), { uchar(qRed(*paper)), uchar(qGreen(*paper)), uchar(qBlue(*paper)), 255 }));
     liq_result *result = nullptr;
     check(liq_image_quantize(image.get(), attributes.get(), &result));
     const QuantiserPointer<liq_result> owned(result);
     const liq_palette &palette = *liq_get_palette(result);
     QList<QRgb> colours;
-    for (unsigned i = 0; i < palette.count; ++i)
-        colours << qRgb(palette.entries[i].r, palette.entries[i].g, palette.entries[i].b);
+    for (unsigned i = 0; i < palette.count; ++i) {
+        const QRgb colour = qRgb(palette.entries[i].r, palette.entries[i].g, palette.entries[i].b);
+        if (colour != paper)
+            colours << colour;
+    }
     return colours;
 }
 
-// Each colour as the mean of the sample's pixels nearest to it, of the deepest ones it has; colours nearest to none
-// are dropped.
-QList<QRgb> meanColours(const QList<QRgb> &colours, const Sample &sample)
+// Each colour as the mean of the sample's pixels nearest to it, of the deepest ones it has; colours nearest to none,
+// and pixels nearest to paper, are dropped.
+QList<QRgb> meanColours(const QList<QRgb> &colours, const Sample &sample, std::optional<QRgb> paper)
 {
-    const NearestColour nearest(colours, std::nullopt);
+    const NearestColour nearest(colours, paper);
     // Per colour and depth, the sums of the pixels of that depth or deeper: red, green, blue, count.
     std::vector<std::array<std::array<long long, 4>, 3>> sums(size_t(colours.size()));
     for (const SamplePixel &pixel : sample.pixels) {
         const Rgb &c = pixel.colour;
-        auto &sum = sums[nearest(c.r, c.g, c.b)];
+        const unsigned char label = nearest(c.r, c.g, c.b);
+        if (label == NearestColour::Paper)
+            continue;
+        auto &sum = sums[label];
         for (size_t depth = size_t(pixel.depth); depth < 3; ++depth) {
             sum[depth][0] += c.r;
             sum[depth][1] += c.g;
@@ -293,7 +320,7 @@ QList<QRgb> chooseInks(const QImage &picture, const QImage &leftOut, const Colou
     const Sample sample = takeSample(picture, leftOut, paper);
     if (sample.pixels.empty())
         return {};
-    return meanColours(quantised(sample, std::min(choice.inks, MaxInks), cancel), sample);
+    return meanColours(quantised(sample, std::min(choice.inks, MaxInks), paper, cancel), sample, paper);
 }
 
 QImage remapped(const QImage &picture, const NearestColour &nearest,
