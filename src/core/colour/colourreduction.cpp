@@ -272,10 +272,13 @@ QList<QRgb> quantised(const Sample &whole, int count, std::optional<QRgb> paper,
     const QuantiserPointer<liq_result> owned(result);
     const liq_palette &palette = *liq_get_palette(result);
     QList<QRgb> colours;
-    for (unsigned i = 0; i < palette.count; ++i) {
-        const QRgb colour = qRgb(palette.entries[i].r, palette.entries[i].g, palette.entries[i].b);
-        if (colour != paper)
-            colours << colour;
+    for (unsigned i = 0; i < palette.count; ++i)
+        colours << qRgb(palette.entries[i].r, palette.entries[i].g, palette.entries[i].b);
+    // The paper's entry, as the quantiser rounded it.
+    if (paper && !colours.isEmpty()) {
+        const auto distance = [&](QRgb c) { return colourDistance(qRed(c), qGreen(c), qBlue(c), *paper); };
+        colours.erase(std::min_element(colours.begin(), colours.end(),
+            [&](QRgb a, QRgb b) { return distance(a) < distance(b); }));
     }
     return colours;
 }
