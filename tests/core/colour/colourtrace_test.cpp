@@ -1,3 +1,4 @@
+#include "colourchoice.h"
 #include "colourpictures.h"
 #include "colourtrace.h"
 #include "error.h"
@@ -307,6 +308,66 @@ TEST_F(ColourTrace, JpegNoiseGivesNoSpecks)
     EXPECT_LE(noisy.paths, 5 * clean.paths);
     EXPECT_EQ(noisy.svgData.count("<g "), 4);
     EXPECT_LT(meanDifference(renderSvgPreview(noisy.svgData), logo), 3.0);
+}
+
+// The fills of a drawing's layers, in order.
+QStringList fills(const QByteArray &svg)
+{
+    QStringList found;
+    for (qsizetype at = svg.indexOf("fill=\""); at >= 0; at = svg.indexOf("fill=\"", at + 1))
+        found << QString::fromLatin1(svg.mid(at + 6, 7));
+    return found;
+}
+
+TEST_F(ColourTrace, GivenPaletteIsTheInks)
+{
+    TraceSettings settings = inColour(1);
+    settings.palette = { qRgb(0xd7, 0x0a, 0x53), qRgb(0, 0, 0) };
+    const TraceResult result = trace(realEngine(), colourLogo(), settings);
+    EXPECT_TRUE(result.inColour);
+    QStringList found = fills(result.svgData);
+    found.sort();
+    EXPECT_EQ(found, QStringList({ "#000000", "#d70a53" }));
+}
+
+// What is left out as paper: a light border colour by default, white, a colour given, or nothing.
+TEST_F(ColourTrace, BackgroundIsLeftOutOfTheDrawing)
+{
+    QImage picture = at96Dpi(QImage(160, 100, QImage::Format_RGB888));
+    picture.fill(QColor(228, 226, 218));
+    {
+        QPainter painter(&picture);
+        painter.fillRect(20, 20, 50, 60, QColor(200, 30, 40));
+        painter.fillRect(90, 20, 50, 60, Qt::white);
+    }
+    struct Case
+    {
+        Background background;
+        bool greyDrawn;
+        bool whiteDrawn;
+    };
+    const Background grey { Background::Kind::Given, qRgb(228, 226, 218) };
+    for (const Case &c : { Case { {}, false, true }, Case { grey, false, true },
+             Case { { Background::Kind::White }, true, false }, Case { { Background::Kind::None }, true, true } }) {
+        TraceSettings settings = inColour(4);
+        settings.background = c.background;
+        const QByteArray svg = trace(realEngine(), picture, settings).svgData;
+        const QStringList found = fills(svg);
+        const std::string name = backgroundName(c.background).toStdString();
+        EXPECT_EQ(found.contains("#e4e2da"), c.greyDrawn) << name << ": " << found.join(' ').toStdString();
+        EXPECT_EQ(found.contains("#ffffff"), c.whiteDrawn) << name << ": " << found.join(' ').toStdString();
+        EXPECT_TRUE(found.contains("#c81e28")) << name;
+    }
+}
+
+// A dark border is no paper: the picture was painted on it, and it stays.
+TEST_F(ColourTrace, DarkBorderIsAnInk)
+{
+    QImage picture = at96Dpi(QImage(120, 80, QImage::Format_RGB888));
+    picture.fill(QColor(30, 40, 70));
+    QPainter(&picture).fillRect(30, 20, 60, 40, QColor(240, 200, 40));
+    const QImage drawn = drawnInColour(picture, inColour(2));
+    EXPECT_LE(channelDistance(drawn.pixel(5, 5), qRgb(30, 40, 70)), 4);
 }
 
 class ColourSaving : public ColourTrace
