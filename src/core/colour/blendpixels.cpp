@@ -18,6 +18,10 @@ constexpr int EdgeContrast = 48;
 constexpr int OffTheWay = 24;
 // ...and this far along it from either end: nearer an end, it is that colour with some noise.
 constexpr double EndShare = 0.08;
+// A soft edge (a scan's, or a picture's enlarged) is a ramp of blends several pixels wide, each pixel at least this
+// far from the next; its ends, at most this many pixels further on, are the two colours.
+constexpr int RampStep = 12;
+constexpr int RampReach = 8;
 
 struct Rgb
 {
@@ -90,7 +94,9 @@ public:
                 const int edge = contrast(a, b);
                 if (edge >= EdgeContrast && edge > sharpest && isBlend(c, a, b)) {
                     sharpest = edge;
-                    chosen = ofBlend(c, own, label(ax, ay), label(bx, by));
+                    const auto [aEndX, aEndY] = rampEnd(ax, ay, -direction[0], -direction[1]);
+                    const auto [bEndX, bEndY] = rampEnd(bx, by, direction[0], direction[1]);
+                    chosen = ofBlend(c, own, label(aEndX, aEndY), label(bEndX, bEndY));
                 } else if (edge < EdgeContrast && sharpest == 0 && contrast(c, a) >= EdgeContrast
                     && contrast(c, b) >= EdgeContrast) {
                     chosen = ofLine(c, own, label(ax, ay), { (a.r + b.r) / 2, (a.g + b.g) / 2, (a.b + b.b) / 2 });
@@ -104,6 +110,21 @@ private:
     int width() const { return m_picture.width(); }
     int height() const { return m_picture.height(); }
     unsigned char label(int x, int y) const { return m_labels.constScanLine(y)[x]; }
+
+    // Where a soft edge's ramp of blends, followed from x, y a step of dx, dy at a time, reaches a colour of its own:
+    // the first pixel that differs little from the next one on, RampReach steps at most.
+    std::pair<int, int> rampEnd(int x, int y, int dx, int dy) const
+    {
+        for (int step = 0; step < RampReach; ++step) {
+            const int nx = x + dx, ny = y + dy;
+            if (nx < 0 || ny < 0 || nx >= width() || ny >= height()
+                || contrast(at(m_picture, x, y), at(m_picture, nx, ny)) < RampStep)
+                break;
+            x = nx;
+            y = ny;
+        }
+        return { x, y };
+    }
 
     std::optional<QRgb> inkOf(unsigned char label) const
     {

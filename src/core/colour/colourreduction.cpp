@@ -57,6 +57,9 @@ constexpr int NoisyBits = 4;
 constexpr int CleanBits = 3;
 // A picture whose flat pixels differ from the mean of their neighbourhood by this much on average is noisy.
 constexpr double NoisyMean = 1.0;
+// Inks no further apart than this in any channel, or than this many times the picture's noise, are one.
+constexpr int MinInkDistance = 3;
+constexpr double AlikeNoise = 3;
 // The quantiser takes the sample as a picture of rows this wide.
 constexpr int SampleWidth = 1024;
 
@@ -69,6 +72,11 @@ Rgb at(const QImage &picture, int x, int y)
 {
     const uchar *p = picture.constScanLine(y) + 3 * x;
     return { p[0], p[1], p[2] };
+}
+
+int channelDifference(QRgb a, QRgb b)
+{
+    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
 }
 
 bool within(Rgb a, QRgb b, int tolerance)
@@ -303,15 +311,35 @@ QList<QRgb> meanColours(const QList<QRgb> &colours, const Sample &sample, std::o
             ++sum[depth][3];
         }
     }
-    QList<QRgb> means;
-    for (const auto &byDepth : sums) {
+    const auto meanOf = [](const std::array<std::array<long long, 4>, 3> &byDepth) -> std::optional<QRgb> {
         const auto deepest = std::find_if(byDepth.begin(), byDepth.end(), [](const auto &sum) { return sum[3] > 0; });
         if (deepest == byDepth.end())
-            continue;
+            return std::nullopt;
         const auto &sum = *deepest;
         const auto mean = [&](size_t channel) { return int((sum[channel] + sum[3] / 2) / sum[3]); };
-        means << qRgb(mean(0), mean(1), mean(2));
+        return qRgb(mean(0), mean(1), mean(2));
+    };
+    // Two inks whose colours the noise alone could tell apart are one: the quantiser, given more inks than the
+    // picture has colours, splits its noisiest area in two, and the noise would draw their border as specks.
+    const int alike = std::max(MinInkDistance, int(std::ceil(AlikeNoise * sample.noise)));
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (size_t i = 0; i < sums.size() && !merged; ++i)
+            for (size_t j = i + 1; j < sums.size() && !merged; ++j) {
+                const std::optional<QRgb> a = meanOf(sums[i]), b = meanOf(sums[j]);
+                if (!a || !b || channelDifference(*a, *b) > alike)
+                    continue;
+                for (size_t depth = 0; depth < 3; ++depth)
+                    for (size_t part = 0; part < 4; ++part)
+                        sums[i][depth][part] += sums[j][depth][part];
+                sums.erase(sums.begin() + std::ptrdiff_t(j));
+                merged = true;
+            }
     }
+    QList<QRgb> means;
+    for (const auto &byDepth : sums)
+        if (const std::optional<QRgb> mean = meanOf(byDepth))
+            means << *mean;
     return means;
 }
 
