@@ -172,18 +172,21 @@ private:
 
 } // namespace
 
-void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks,
-    std::optional<QRgb> paper, const std::atomic<bool> *cancel)
+void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks, std::optional<QRgb> paper,
+    const std::atomic<bool> *cancel)
 {
     const QImage before = labels.copy();
     const Labels chooser(picture, before, inks, paper);
-    runOnRows(picture.height(), [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            uchar *out = labels.scanLine(y);
-            for (int x = 0; x < picture.width(); ++x)
-                out[x] = chooser.chosen(x, y);
-        }
-    }, cancel);
+    runOnRows(
+        picture.height(),
+        [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                uchar *out = labels.scanLine(y);
+                for (int x = 0; x < picture.width(); ++x)
+                    out[x] = chooser.chosen(x, y);
+            }
+        },
+        cancel);
 }
 
 } // namespace Morvide

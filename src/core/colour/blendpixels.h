@@ -13,9 +13,10 @@ namespace Morvide {
 // blend is often a third colour: a rim of it would be traced along the edge. Each pixel that lies on the way from
 // one neighbour's colour to the opposite neighbour's (one or two pixels away, across or diagonally) gets the ink of
 // one of the two, the nearer; a pixel of a line too thin to show its own colour, the same colour on both sides, gets
-// the ink whose blend with that colour it is, where the line covers more than half of it. labels (Format_Grayscale8, as NearestColour gives them for picture, Format_RGB888) are
-// changed in place; inks are their colours, paper the colour of NearestColour::Paper where there is one.
-void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks,
-    std::optional<QRgb> paper, const std::atomic<bool> *cancel = nullptr);
+// the ink whose blend with that colour it is, where the line covers more than half of it. labels (Format_Grayscale8, as
+// NearestColour gives them for picture, Format_RGB888) are changed in place; inks are their colours, paper the colour
+// of NearestColour::Paper where there is one.
+void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks, std::optional<QRgb> paper,
+    const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

@@ -37,8 +37,8 @@ Background parseBackground(const QString &text)
         return { Background::Kind::None };
     Background given { Background::Kind::Given };
     if (!readColour(text, given.colour))
-        throw Error(QStringLiteral("\"%1\" is no background: give auto, white, none or a colour such as #f0f0e8")
-                        .arg(text));
+        throw Error(
+            QStringLiteral("\"%1\" is no background: give auto, white, none or a colour such as #f0f0e8").arg(text));
     return given;
 }
 
@@ -70,7 +70,8 @@ QList<QRgb> parsePalette(const QString &text)
         palette << colour;
     }
     if (palette.size() > MaxInks)
-        throw Error(QStringLiteral("The palette has %1 colours: at most %2 are taken").arg(palette.size()).arg(MaxInks));
+        throw Error(
+            QStringLiteral("The palette has %1 colours: at most %2 are taken").arg(palette.size()).arg(MaxInks));
     return palette;
 }
 

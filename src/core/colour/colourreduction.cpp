@@ -28,8 +28,7 @@ struct QuantiserDeleter
     void operator()(liq_result *result) const { liq_result_destroy(result); }
 };
 
-template<class T>
-using QuantiserPointer = std::unique_ptr<T, QuantiserDeleter>;
+template <class T> using QuantiserPointer = std::unique_ptr<T, QuantiserDeleter>;
 
 constexpr int HalfGrey = 128;
 
@@ -137,7 +136,8 @@ Rgb meanAround(const QImage &picture, int x, int y)
     int sums[3] = {}, count = 0;
     for (int ny = std::max(0, y - SampleMeanReach); ny <= std::min(picture.height() - 1, y + SampleMeanReach); ++ny) {
         const uchar *row = picture.constScanLine(ny);
-        for (int nx = std::max(0, x - SampleMeanReach); nx <= std::min(picture.width() - 1, x + SampleMeanReach); ++nx) {
+        for (int nx = std::max(0, x - SampleMeanReach); nx <= std::min(picture.width() - 1, x + SampleMeanReach);
+             ++nx) {
             for (int channel = 0; channel < 3; ++channel)
                 sums[channel] += row[3 * nx + channel];
             ++count;
@@ -179,7 +179,8 @@ struct Sample
 Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QRgb> paper)
 {
     const int width = picture.width(), height = picture.height();
-    const int step = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
+    const int step
+        = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
     Sample sample;
     size_t flat = 0;
     double deviation = 0;
@@ -213,8 +214,8 @@ Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QR
 // commonest colour's pixels weigh 16, enough steps for the rest; colours rarer than about a 250th of it weigh no more
 // than 255. Where the picture has areas of flat colour, only the pixels deep inside them weigh so: the shades that
 // JPEG's blur and noise make along edges are rare too, but take no more than their share.
-std::vector<unsigned char> importance(const Sample &sample, const std::vector<const SamplePixel *> &chosenFrom,
-    size_t padded)
+std::vector<unsigned char> importance(
+    const Sample &sample, const std::vector<const SamplePixel *> &chosenFrom, size_t padded)
 {
     const auto key = [](Rgb c) { return size_t((c.r >> 4) << 8 | (c.g >> 4) << 4 | c.b >> 4); };
     std::vector<int> counts(4096);
@@ -256,8 +257,9 @@ QList<QRgb> quantised(const Sample &whole, int count, std::optional<QRgb> paper,
             sample.push_back(&pixel);
     const int rows = int((sample.size() + SampleWidth - 1) / SampleWidth);
     std::vector<liq_color> pixels(size_t(rows) * SampleWidth, liq_color { 0, 0, 0, 255 });
-    std::transform(sample.begin(), sample.end(), pixels.begin(),
-        [](const SamplePixel *p) { return liq_color { uchar(p->colour.r), uchar(p->colour.g), uchar(p->colour.b), 255 }; });
+    std::transform(sample.begin(), sample.end(), pixels.begin(), [](const SamplePixel *p) {
+        return liq_color { uchar(p->colour.r), uchar(p->colour.g), uchar(p->colour.b), 255 };
+    });
     std::vector<unsigned char> weights = importance(whole, sample, pixels.size());
 
     const QuantiserPointer<liq_attr> attributes(liq_attr_create());
@@ -274,7 +276,8 @@ QList<QRgb> quantised(const Sample &whole, int count, std::optional<QRgb> paper,
     // The paper is one colour of the palette, always there: colours near it, such as JPEG's tint of white around
     // strong colours, are served by it and take no ink of their own.
     if (paper)
-        check(liq_image_add_fixed_color(image.get(), { uchar(qRed(*paper)), uchar(qGreen(*paper)), uchar(qBlue(*paper)), 255 }));
+        check(liq_image_add_fixed_color(
+            image.get(), { uchar(qRed(*paper)), uchar(qGreen(*paper)), uchar(qBlue(*paper)), 255 }));
     liq_result *result = nullptr;
     check(liq_image_quantize(image.get(), attributes.get(), &result));
     const QuantiserPointer<liq_result> owned(result);
@@ -285,8 +288,8 @@ QList<QRgb> quantised(const Sample &whole, int count, std::optional<QRgb> paper,
     // The paper's entry, as the quantiser rounded it.
     if (paper && !colours.isEmpty()) {
         const auto distance = [&](QRgb c) { return colourDistance(qRed(c), qGreen(c), qBlue(c), *paper); };
-        colours.erase(std::min_element(colours.begin(), colours.end(),
-            [&](QRgb a, QRgb b) { return distance(a) < distance(b); }));
+        colours.erase(std::min_element(
+            colours.begin(), colours.end(), [&](QRgb a, QRgb b) { return distance(a) < distance(b); }));
     }
     return colours;
 }
@@ -354,20 +357,22 @@ QList<QRgb> chooseInks(const QImage &picture, const QImage &leftOut, const Colou
     return meanColours(quantised(sample, std::min(choice.inks, MaxInks), paper, cancel), sample, paper);
 }
 
-QImage remapped(const QImage &picture, const NearestColour &nearest,
-    const std::atomic<bool> *cancel)
+QImage remapped(const QImage &picture, const NearestColour &nearest, const std::atomic<bool> *cancel)
 {
     QImage labels(picture.size(), QImage::Format_Grayscale8);
     if (labels.isNull())
         throw std::bad_alloc();
-    runOnRows(picture.height(), [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            const uchar *rgb = picture.constScanLine(y);
-            uchar *out = labels.scanLine(y);
-            for (int x = 0; x < picture.width(); ++x, rgb += 3)
-                out[x] = nearest(rgb[0], rgb[1], rgb[2]);
-        }
-    }, cancel);
+    runOnRows(
+        picture.height(),
+        [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                const uchar *rgb = picture.constScanLine(y);
+                uchar *out = labels.scanLine(y);
+                for (int x = 0; x < picture.width(); ++x, rgb += 3)
+                    out[x] = nearest(rgb[0], rgb[1], rgb[2]);
+            }
+        },
+        cancel);
     return labels;
 }
 
@@ -419,8 +424,8 @@ ReducedColours stacked(QImage labels, const QList<QRgb> &inks)
 
 } // namespace
 
-ReducedColours reduceColours(const QImage &source, const QImage &leftOutSource, const ColourChoice &choice,
-                             const std::atomic<bool> *cancel)
+ReducedColours reduceColours(
+    const QImage &source, const QImage &leftOutSource, const ColourChoice &choice, const std::atomic<bool> *cancel)
 {
     const QImage picture = source.convertToFormat(QImage::Format_RGB888);
     const QImage leftOut = leftOutSource.isNull() ? QImage() : leftOutSource.convertToFormat(QImage::Format_Grayscale8);

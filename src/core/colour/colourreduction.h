@@ -37,6 +37,6 @@ struct ReducedColours
 // lighter than half, the pixel is left out of every ink: the opacity's form, in which transparent parts are white.
 // Throws Cancelled soon after *cancel turns true, Error when the quantiser fails.
 ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, const ColourChoice &choice,
-                             const std::atomic<bool> *cancel = nullptr);
+    const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

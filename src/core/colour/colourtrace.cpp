@@ -146,11 +146,12 @@ QByteArray traceLayer(const QString &enginePath, const ReducedColours &reduced, 
     const QImage &ranks = reduced.ranks;
     const int inkCount = int(reduced.inks.size());
     const LayerInk ink(ranks, layer, box);
-    const TemporaryFile bitmap
-        = writeEngineBitmap(ranks.size(), [&](int y, uchar *bits) { ink.packRow(y, bits); }, cancel);
+    const TemporaryFile bitmap = writeEngineBitmap(
+        ranks.size(), [&](int y, uchar *bits) { ink.packRow(y, bits); }, cancel);
     const QRgb colour = layer < inkCount ? reduced.inks[layer] : qRgb(0, 0, 0);
     QStringList arguments { QStringLiteral("-C"), QColor(colour).name() };
-    arguments << fillEngineArguments(argumentTemplate, QString::fromLatin1(EngineStandardOutput), bitmap.path(), Backend);
+    arguments << fillEngineArguments(
+        argumentTemplate, QString::fromLatin1(EngineStandardOutput), bitmap.path(), Backend);
     return runEngine(enginePath, arguments, Backend, cancel);
 }
 

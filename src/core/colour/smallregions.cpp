@@ -58,8 +58,7 @@ public:
     size_t rowStart(int y) const { return m_rowStart[size_t(y)]; }
 
     // Calls touch(above, below) for each run of row y - 1 and run of row y that touch, side by side or at a corner.
-    template<class Touch>
-    void forTouching(int y, Touch touch) const
+    template <class Touch> void forTouching(int y, Touch touch) const
     {
         size_t a = m_rowStart[size_t(y - 1)], b = m_rowStart[size_t(y)];
         const size_t aEnd = b, bEnd = m_rowStart[size_t(y + 1)];
@@ -140,7 +139,8 @@ bool mergeOnce(QImage &labels, int smallest)
             long long length = 0;
             for (; i < contacts.size() && contacts[i].small == small && contacts[i].neighbour == neighbour; ++i)
                 length += contacts[i].length;
-            const long long score = (regions.area(neighbour) > smallest ? 1LL << 40 : regions.area(neighbour) << 20) + length;
+            const long long score
+                = (regions.area(neighbour) > smallest ? 1LL << 40 : regions.area(neighbour) << 20) + length;
             if (score > bestScore) {
                 bestScore = score;
                 best = neighbour;

@@ -47,7 +47,8 @@ QRgb inkColourOf(const SourcePicture &source, const TraceSettings &settings)
         const uchar *opacity = grey.isNull() ? nullptr : grey.constScanLine(y);
         for (int x = 0; x < picture.width(); x += step) {
             const uchar *p = rgb + 3 * x;
-            const bool ink = opacity ? settings.ink.isInk(opacity[x], opacity[x], opacity[x]) : settings.ink.isInk(p[0], p[1], p[2]);
+            const bool ink = opacity ? settings.ink.isInk(opacity[x], opacity[x], opacity[x])
+                                     : settings.ink.isInk(p[0], p[1], p[2]);
             if (!ink)
                 continue;
             for (int channel = 0; channel < 3; ++channel)
@@ -87,15 +88,16 @@ TraceResult trace(const QString &enginePath, const SourcePicture &source, const 
         throw Error(QStringLiteral("There is no picture to trace"));
 
     const bool ownColour = !settings.inColour() && settings.inkColour == InkColour::Picture;
-    TraceResult result = planTrace(source.picture, settings,
-        ownColour ? std::optional<QRgb>(inkColourOf(source, settings)) : std::nullopt);
+    TraceResult result = planTrace(
+        source.picture, settings, ownColour ? std::optional<QRgb>(inkColourOf(source, settings)) : std::nullopt);
     if (result.inColour) {
         result.svgData = traceInColour(enginePath, source, settings, result, cancel, engines);
         result.paths = int(result.svgData.count("<path"));
         return result;
     }
     const QImage &traced = source.forTrace(settings.shapeFromTransparency);
-    const TemporaryFile bitmap = writeEngineInput(traced, { result.traceWidth, result.traceHeight }, result.ink, cancel);
+    const TemporaryFile bitmap
+        = writeEngineInput(traced, { result.traceWidth, result.traceHeight }, result.ink, cancel);
     const QString backend = QStringLiteral("svg");
     result.svgData = runEngine(enginePath,
         fillEngineArguments(result.engineArgs, QString::fromLatin1(EngineStandardOutput), bitmap.path(), backend),

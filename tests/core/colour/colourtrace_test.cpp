@@ -64,7 +64,8 @@ bool nearBlend(QRgb colour, QRgb a, QRgb b)
     const int da[3] = { qRed(colour) - qRed(a), qGreen(colour) - qGreen(a), qBlue(colour) - qBlue(a) };
     const int ab[3] = { qRed(b) - qRed(a), qGreen(b) - qGreen(a), qBlue(b) - qBlue(a) };
     const int length = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-    const double t = length == 0 ? 0 : std::clamp(double(da[0] * ab[0] + da[1] * ab[1] + da[2] * ab[2]) / length, 0.0, 1.0);
+    const double t
+        = length == 0 ? 0 : std::clamp(double(da[0] * ab[0] + da[1] * ab[1] + da[2] * ab[2]) / length, 0.0, 1.0);
     for (int channel = 0; channel < 3; ++channel)
         if (std::abs(da[channel] - t * ab[channel]) > 48)
             return false;
@@ -111,7 +112,10 @@ protected:
             qunsetenv(name);
     }
 
-    bool folderEmpty() const { return QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System); }
+    bool folderEmpty() const
+    {
+        return QDir(dir.path()).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System);
+    }
 
     QTemporaryDir dir;
     const TemporaryFolderOverride environment { dir.path() };
@@ -127,8 +131,8 @@ TEST_F(ColourTrace, LogoKeepsEachShapeInItsColour)
     ASSERT_EQ(drawn.size(), logo.size());
     EXPECT_LT(meanDifference(drawn, logo), 2.0);
     // Inside each shape, the paper and the letters.
-    for (const QPoint inside : { QPoint(50, 40), QPoint(170, 45), QPoint(65, 130), QPoint(155, 120), QPoint(200, 142),
-             QPoint(120, 80) })
+    for (const QPoint inside :
+        { QPoint(50, 40), QPoint(170, 45), QPoint(65, 130), QPoint(155, 120), QPoint(200, 142), QPoint(120, 80) })
         EXPECT_LE(channelDistance(drawn.pixel(inside), logo.pixel(inside)), 12)
             << inside.x() << "," << inside.y() << ": " << QColor(drawn.pixel(inside)).name().toStdString();
     // The yellow disc's edge against paper blends yellow and white only, none of the inks stacked below it.
@@ -176,9 +180,9 @@ TEST_F(ColourTrace, ScannedLogoGivesItsOwnColours)
     const QList<QRgb> expected { qRgb(220, 20, 30), qRgb(250, 210, 0), qRgb(20, 60, 200), qRgb(0, 0, 0) };
     ASSERT_EQ(reduced.inks.size(), 4);
     for (const QRgb colour : expected) {
-        EXPECT_TRUE(std::any_of(reduced.inks.begin(), reduced.inks.end(),
-            [&](QRgb ink) { return channelDistance(ink, colour) <= 6; }))
-            << QColor(colour).name().toStdString();
+        EXPECT_TRUE(std::any_of(reduced.inks.begin(), reduced.inks.end(), [&](QRgb ink) {
+            return channelDistance(ink, colour) <= 6;
+        })) << QColor(colour).name().toStdString();
     }
 }
 
@@ -273,7 +277,8 @@ TEST_F(ColourTrace, SmallSaturatedDetailKeepsItsInk)
 {
     const QImage picture = smallOrangeLight();
     const QImage drawn = drawnInColour(picture, inColour(8));
-    EXPECT_LE(channelDistance(drawn.pixel(290, 40), qRgb(250, 120, 0)), 16) << QColor(drawn.pixel(290, 40)).name().toStdString();
+    EXPECT_LE(channelDistance(drawn.pixel(290, 40), qRgb(250, 120, 0)), 16)
+        << QColor(drawn.pixel(290, 40)).name().toStdString();
 }
 
 // A logo of one colour takes one ink, not a second one for the blend along its edges; at one colour it can be drawn
@@ -396,7 +401,8 @@ TEST_F(ColourSaving, VectorFormatsKeepTheColoursAsPaths)
     ASSERT_TRUE(render.waitForFinished()) << "pdftoppm from poppler-utils";
     const QImage page(path("page.png"));
     ASSERT_EQ(page.size(), colourLogo().size() * 3 / 4); // 96 dpi drawn in points
-    const QImage svg = renderSvgPreview(result.svgData).scaled(page.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage svg
+        = renderSvgPreview(result.svgData).scaled(page.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_LT(meanDifference(page.convertToFormat(QImage::Format_RGB888), svg), 4.0);
 }
 
