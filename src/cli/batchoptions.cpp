@@ -336,7 +336,7 @@ QString batchHelpText()
         "                    that N runs given the same pictures and K = 1 to N convert each exactly once\n"
         "  --skip-existing   leave a picture whose result exists and is newer than it (reported as skipped)\n"
         "  --report FILE     write a line of JSON per picture as it ends (\"-\" for standard output): input,\n"
-        "                    output, status (ok, failed or skipped), error, warning and seconds\n"
+        "                    output, status (ok, failed or skipped), error, warning, bytes, paths and seconds\n"
         "  -q, --quiet       print nothing but errors\n"
         "  -h, --help        show this text\n"
         "  --version         show the version\n"
