@@ -22,14 +22,25 @@ QStringList readLines(const QString &path)
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Processes running the stand-in engine.
+// The parent of a process, from /proc/PID/stat: the field after the state, which follows the name in brackets.
+qint64 parentOf(const QString &process)
+{
+    QFile stat(process + QStringLiteral("/stat"));
+    const QByteArray fields = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    return fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+// Processes of this test's own running the stand-in engine: the tests that run beside it run theirs.
 int runningFakeEngines()
 {
     const QString engine = QFileInfo(QDir(builtProgramsFolder()).filePath(QStringLiteral("fake-engine"))).canonicalFilePath();
     int count = 0;
     QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (processes.hasNext())
-        count += QFileInfo(processes.next() + QStringLiteral("/exe")).symLinkTarget() == engine;
+    while (processes.hasNext()) {
+        const QString process = processes.next();
+        count += QFileInfo(process + QStringLiteral("/exe")).symLinkTarget() == engine
+            && parentOf(process) == QCoreApplication::applicationPid();
+    }
     return count;
 }
 
