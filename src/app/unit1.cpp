@@ -5,6 +5,7 @@
 #include "engineargs.h"
 #include "error.h"
 #include "backgroundjob.h"
+#include "colourcontrols.h"
 #include "imagebox.h"
 #include "errorreport.h"
 #include "lateclickguard.h"
@@ -105,6 +106,7 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     connectHandler(ui->SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
     connectHandler(ui->SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
     setUpShortcuts();
+    setUpColourControls();
     setUpSettingsWatch();
     // The second click of a double click on "Start!" would land on "Stop", which appears under the pointer.
     new LateClickGuard(ui->SpeedButton8);
@@ -251,6 +253,7 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     settings.ink.invert = ui->CheckBox1->isChecked();
     settings.colours = ui->UpDown7->typedPosition();
     settings.shapeFromTransparency = ui->CheckBox2->isChecked();
+    colourControls->applyTo(settings);
     if (ConfigDlg)
         settings.outputSize = ConfigDlg->outputSize();
     return settings;
@@ -504,12 +507,16 @@ void TForm1::updateControls()
     ui->SpeedButton5->setEnabled(!busy && resultMatchesSource);
     ui->SpeedButton8->setVisible(busy);
     for (QWidget *setting : std::initializer_list<QWidget *> { ui->Edit2, ui->UpDown2, ui->Edit3, ui->UpDown3,
-             ui->Edit5, ui->UpDown5, ui->Edit7, ui->UpDown7 })
+             ui->Edit5, ui->UpDown5 })
         setting->setEnabled(settingsOpen);
+    const Morvide::TraceSettings shown = settingsFromControls();
+    // A palette gives the inks, whatever their number.
+    for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label7, ui->Edit7, ui->UpDown7 })
+        setting->setEnabled(settingsOpen && shown.palette.isEmpty());
     // The ink rule decides black and white only; colour layers come from the colours themselves.
-    const bool blackAndWhite = ui->UpDown7->typedPosition() == 1;
     for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label6, ui->Edit6, ui->UpDown6, ui->CheckBox1 })
-        setting->setEnabled(settingsOpen && blackAndWhite);
+        setting->setEnabled(settingsOpen && !shown.inColour());
+    colourControls->updateEnabled(settingsOpen, shown.inColour());
     ui->CheckBox2->setEnabled(settingsOpen && !SourceOpacity.isNull());
     ui->CheckBox3->setEnabled(!exporting);
     if (!openJob->isRunning())
@@ -541,12 +548,23 @@ void TForm1::setUpShortcuts()
     connectHandler(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, &TForm1::copySvg);
 }
 
+void TForm1::setUpColourControls()
+{
+    colourControls = new ColourControls({ ui->BackgroundLabel, ui->BackgroundBox, ui->PaletteLabel, ui->PaletteList,
+                                            ui->AddColourButton, ui->RemoveColourButton, ui->InkColourLabel,
+                                            ui->InkColourBox },
+        this);
+}
+
 void TForm1::setUpSettingsWatch()
 {
     settingsWatch = new SettingsWatch(ui->CheckBox3, this);
     for (QLineEdit *edit : { ui->Edit2, ui->Edit3, ui->Edit5, ui->Edit6, ui->Edit7 })
         settingsWatch->watch(edit);
+    settingsWatch->watch(colourControls, &ColourControls::changed);
+    // The number of colours and a palette decide which settings apply.
     connectHandler(ui->Edit7, &QLineEdit::textChanged, &TForm1::updateControls);
+    connectHandler(colourControls, &ColourControls::changed, &TForm1::updateControls);
     for (QAbstractButton *box : { ui->CheckBox1, ui->CheckBox2, ui->CheckBox3 })
         settingsWatch->watch(box);
     connectHandler(settingsWatch, &SettingsWatch::changed, &TForm1::updateSettingsHint);

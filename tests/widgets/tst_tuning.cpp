@@ -83,11 +83,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         child<QLineEdit>("Edit3")->setFocus();
         QStringList reached;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 10; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(reached, QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "CheckBox2", "CheckBox3" }));
+        // A one-colour trace: the background, and - without a colour to take out, are passed over.
+        QCOMPARE(reached,
+            QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "AddColourButton", "PaletteList",
+                "InkColourBox", "CheckBox2", "CheckBox3" }));
     }
 
     // The first panel says when the drawing on screen is older than the settings, until a run with them ends.
