@@ -475,6 +475,7 @@ void TForm1::traceFinished()
     SvgData = result.svgData;
     SvgSize = qint32(SvgData.size());
     StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));
+    pathsPanel->setText(Morvide::pathCountText(result.paths));
     AfterBox->SetPicture(traceJob->preview());
     AfterBox->SetDrawing(SvgData);
     AfterBox->FitToWindow();
@@ -582,8 +583,11 @@ void TForm1::setUpStatusBar()
     StatusBar1Panel1 = new QLabel(ui->StatusBar1);
     StatusBar1Panel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
     StatusBar1Panel1->setMinimumWidth(50);
+    pathsPanel = new QLabel(ui->StatusBar1);
+    pathsPanel->setObjectName(QStringLiteral("PathsPanel"));
     ui->StatusBar1->addWidget(StatusBar1Panel0);
-    ui->StatusBar1->addWidget(StatusBar1Panel1, 1);
+    ui->StatusBar1->addWidget(StatusBar1Panel1);
+    ui->StatusBar1->addWidget(pathsPanel, 1);
     StatusBar1Panel2 = new QLabel(ui->StatusBar1);
     StatusBar1Panel2->setObjectName(QStringLiteral("StatusBar1Panel2"));
     auto *linkPanes = new QCheckBox(QStringLiteral("Link panes"), ui->StatusBar1);

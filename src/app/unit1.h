@@ -105,6 +105,7 @@ private:
     QLabel *StatusBar1Panel0 = nullptr;
     QLabel *StatusBar1Panel1 = nullptr;
     QLabel *StatusBar1Panel2 = nullptr; // the zoom of the pane last used
+    QLabel *pathsPanel = nullptr; // the drawing's paths, beside its size
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
     TConfigDlg *ConfigDlg = nullptr;

@@ -183,6 +183,10 @@ private slots:
                          + std::abs(shown.blue() - source.blue()) < 30,
                 qPrintable(shown.name() + QStringLiteral(" for ") + source.name()));
         }
+        const int paths
+            = Morvide::trace(Morvide::enginePathIn(builtProgramsFolder()), picture, window->settingsFromControls()).paths;
+        QVERIFY(paths >= 4);
+        QCOMPARE(pathsText(), QStringLiteral("%1 paths").arg(paths));
         child<QLineEdit>("Edit7")->setText(QStringLiteral("1"));
         QVERIFY(child<QWidget>("Edit6")->isEnabled());
     }
