@@ -24,7 +24,15 @@ _morvide_trace()
             return
             ;;
         --colours)
-            COMPREPLY=($(compgen -W "$(seq 1 16)" -- "$cur"))
+            COMPREPLY=($(compgen -W "$(seq 1 64)" -- "$cur"))
+            return
+            ;;
+        --background)
+            COMPREPLY=($(compgen -W 'auto white none' -- "$cur"))
+            return
+            ;;
+        --ink-colour)
+            COMPREPLY=($(compgen -W 'black picture' -- "$cur"))
             return
             ;;
         -o)
@@ -39,7 +47,7 @@ _morvide_trace()
             _filedir
             return
             ;;
-        --clean-noise | --simplify | --smoothing | --threshold | -j | --shard)
+        --clean-noise | --simplify | --smoothing | --threshold | --palette | -j | --shard)
             return
             ;;
     esac
@@ -56,7 +64,8 @@ _morvide_trace()
     done
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--clean-noise --simplify --smoothing --threshold --invert --colours --size
+        COMPREPLY=($(compgen -W '--clean-noise --simplify --smoothing --threshold --invert --colours
+            --background --palette --ink-colour --size
             --shape-from-transparency -f --format -o -d -j -r --recursive --files-from -0 --null --shard
             --skip-existing --report -q --quiet -h --help --version' -- "$cur"))
         return

@@ -20,6 +20,11 @@ public:
 
     void watch(QLineEdit *edit);
     void watch(QAbstractButton *box);
+    // Any other control, by the signal that tells of its change.
+    template <typename Sender, typename Signal> void watch(const Sender *sender, Signal signal)
+    {
+        connect(sender, signal, this, &SettingsWatch::onChange);
+    }
 
 signals:
     void changed();

@@ -5,6 +5,7 @@
 #include "engineargs.h"
 #include "error.h"
 #include "backgroundjob.h"
+#include "colourcontrols.h"
 #include "imagebox.h"
 #include "errorreport.h"
 #include "lateclickguard.h"
@@ -105,6 +106,7 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     connectHandler(ui->SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
     connectHandler(ui->SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
     setUpShortcuts();
+    setUpColourControls();
     setUpSettingsWatch();
     // The second click of a double click on "Start!" would land on "Stop", which appears under the pointer.
     new LateClickGuard(ui->SpeedButton8);
@@ -251,6 +253,7 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     settings.ink.invert = ui->CheckBox1->isChecked();
     settings.colours = ui->UpDown7->typedPosition();
     settings.shapeFromTransparency = ui->CheckBox2->isChecked();
+    colourControls->applyTo(settings);
     if (ConfigDlg)
         settings.outputSize = ConfigDlg->outputSize();
     return settings;
@@ -472,6 +475,7 @@ void TForm1::traceFinished()
     SvgData = result.svgData;
     SvgSize = qint32(SvgData.size());
     StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));
+    pathsPanel->setText(Morvide::pathCountText(result.paths));
     AfterBox->SetPicture(traceJob->preview());
     AfterBox->SetDrawing(SvgData);
     AfterBox->FitToWindow();
@@ -504,12 +508,16 @@ void TForm1::updateControls()
     ui->SpeedButton5->setEnabled(!busy && resultMatchesSource);
     ui->SpeedButton8->setVisible(busy);
     for (QWidget *setting : std::initializer_list<QWidget *> { ui->Edit2, ui->UpDown2, ui->Edit3, ui->UpDown3,
-             ui->Edit5, ui->UpDown5, ui->Edit7, ui->UpDown7 })
+             ui->Edit5, ui->UpDown5 })
         setting->setEnabled(settingsOpen);
+    const Morvide::TraceSettings shown = settingsFromControls();
+    // A palette gives the inks, whatever their number.
+    for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label7, ui->Edit7, ui->UpDown7 })
+        setting->setEnabled(settingsOpen && shown.palette.isEmpty());
     // The ink rule decides black and white only; colour layers come from the colours themselves.
-    const bool blackAndWhite = ui->UpDown7->typedPosition() == 1;
     for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label6, ui->Edit6, ui->UpDown6, ui->CheckBox1 })
-        setting->setEnabled(settingsOpen && blackAndWhite);
+        setting->setEnabled(settingsOpen && !shown.inColour());
+    colourControls->updateEnabled(settingsOpen, shown.inColour());
     ui->CheckBox2->setEnabled(settingsOpen && !SourceOpacity.isNull());
     ui->CheckBox3->setEnabled(!exporting);
     if (!openJob->isRunning())
@@ -541,12 +549,23 @@ void TForm1::setUpShortcuts()
     connectHandler(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, &TForm1::copySvg);
 }
 
+void TForm1::setUpColourControls()
+{
+    colourControls = new ColourControls({ ui->BackgroundLabel, ui->BackgroundBox, ui->PaletteLabel, ui->PaletteList,
+                                            ui->AddColourButton, ui->RemoveColourButton, ui->InkColourLabel,
+                                            ui->InkColourBox },
+        this);
+}
+
 void TForm1::setUpSettingsWatch()
 {
     settingsWatch = new SettingsWatch(ui->CheckBox3, this);
     for (QLineEdit *edit : { ui->Edit2, ui->Edit3, ui->Edit5, ui->Edit6, ui->Edit7 })
         settingsWatch->watch(edit);
+    settingsWatch->watch(colourControls, &ColourControls::changed);
+    // The number of colours and a palette decide which settings apply.
     connectHandler(ui->Edit7, &QLineEdit::textChanged, &TForm1::updateControls);
+    connectHandler(colourControls, &ColourControls::changed, &TForm1::updateControls);
     for (QAbstractButton *box : { ui->CheckBox1, ui->CheckBox2, ui->CheckBox3 })
         settingsWatch->watch(box);
     connectHandler(settingsWatch, &SettingsWatch::changed, &TForm1::updateSettingsHint);
@@ -564,8 +583,11 @@ void TForm1::setUpStatusBar()
     StatusBar1Panel1 = new QLabel(ui->StatusBar1);
     StatusBar1Panel1->setObjectName(QStringLiteral("StatusBar1Panel1"));
     StatusBar1Panel1->setMinimumWidth(50);
+    pathsPanel = new QLabel(ui->StatusBar1);
+    pathsPanel->setObjectName(QStringLiteral("PathsPanel"));
     ui->StatusBar1->addWidget(StatusBar1Panel0);
-    ui->StatusBar1->addWidget(StatusBar1Panel1, 1);
+    ui->StatusBar1->addWidget(StatusBar1Panel1);
+    ui->StatusBar1->addWidget(pathsPanel, 1);
     StatusBar1Panel2 = new QLabel(ui->StatusBar1);
     StatusBar1Panel2->setObjectName(QStringLiteral("StatusBar1Panel2"));
     auto *linkPanes = new QCheckBox(QStringLiteral("Link panes"), ui->StatusBar1);

@@ -10,6 +10,7 @@
 
 #include <memory>
 
+class ColourControls;
 class QFileDialog;
 class SettingsWatch;
 class TConfigDlg;
@@ -46,6 +47,8 @@ public:
     const QImage &sourceBitmap() const { return SourceBitmap; }
     // A picture file is being decoded; the window keeps its previous state until that has ended.
     bool isOpening() const;
+    // The settings as the controls show them, typed text included, changing nothing.
+    Morvide::TraceSettings settingsFromControls() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -79,8 +82,6 @@ private:
     void exportFinished();
     void followSelectedFilter(const QString &filter);
 
-    // The settings as the controls show them, typed text included, changing nothing.
-    Morvide::TraceSettings settingsFromControls() const;
     void updateSettingsHint();
     void liveTraceDue();
 
@@ -95,6 +96,7 @@ private:
     void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)());
 
     void setUpShortcuts();
+    void setUpColourControls();
     void setUpSettingsWatch();
     void setUpStatusBar();
     void setUpFileDialogs();
@@ -103,6 +105,7 @@ private:
     QLabel *StatusBar1Panel0 = nullptr;
     QLabel *StatusBar1Panel1 = nullptr;
     QLabel *StatusBar1Panel2 = nullptr; // the zoom of the pane last used
+    QLabel *pathsPanel = nullptr; // the drawing's paths, beside its size
     QFileDialog *OpenDialog1 = nullptr;
     QFileDialog *SaveDialog1 = nullptr;
     TConfigDlg *ConfigDlg = nullptr;
@@ -126,6 +129,7 @@ private:
     Morvide::OpenJob *openJob = nullptr;
     QTimer *openingTicker = nullptr; // shows how far the opening has come
     SettingsWatch *settingsWatch = nullptr;
+    ColourControls *colourControls = nullptr;
     PaneLink *paneLink = nullptr;
     // The settings of the drawing on screen: exports use its ink rule and picture, and the status bar says when
     // the controls have moved away from them.

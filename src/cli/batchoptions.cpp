@@ -1,5 +1,7 @@
 #include "batchoptions.h"
 
+#include "colourchoice.h"
+#include "error.h"
 #include "filenames.h"
 #include "sourceimage.h"
 
@@ -47,10 +49,20 @@ QString normalisedFormat(const QString &text)
     return format;
 }
 
+// A value read by one of the core's parsers, whose Error says what is accepted.
+template <typename Parser> auto parsedValue(const QString &option, const QString &text, Parser parse)
+{
+    try {
+        return parse(text);
+    } catch (const Error &e) {
+        throw UsageError(QStringLiteral("%1: %2").arg(option, e.message()));
+    }
+}
+
 // Options that take a value; the value is either the next argument or follows "=".
-const QStringList ValueOptions
-    = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "--colours", "--size", "-f", "--format", "-o", "-d",
-          "-j", "--files-from", "--shard", "--report" };
+const QStringList ValueOptions = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "--colours",
+    "--background", "--palette", "--ink-colour", "--size", "-f", "--format", "-o", "-d", "-j", "--files-from",
+    "--shard", "--report" };
 
 // An input as the command line gives it: a path, or a file that lists paths.
 struct InputSource
@@ -150,6 +162,20 @@ QStringList expandInputs(const QList<InputSource> &sources, bool nulSeparated, b
     return expanded;
 }
 
+// A setting that the others leave without effect is a slip, told rather than passed over: the palette chooses the
+// inks itself, the background is a colour trace's, and the ink's colour a one-colour trace's.
+void refuseColourSettingsThatDoNotApply(const TraceSettings &settings, bool coloursGiven)
+{
+    if (!settings.palette.isEmpty() && coloursGiven)
+        throw UsageError(QStringLiteral("--palette gives the inks, so --colours cannot be given with it"));
+    if (!settings.inColour() && settings.background != Background())
+        throw UsageError(QStringLiteral("--background is for a colour trace: give --colours 2 or more, or --palette"));
+    if (settings.inColour() && settings.inkColour != InkColour::Black)
+        throw UsageError(QStringLiteral("--ink-colour picture is for a one-colour trace, not with %1")
+                             .arg(settings.palette.isEmpty() ? QStringLiteral("--colours %1").arg(settings.colours)
+                                                             : QStringLiteral("--palette")));
+}
+
 // The report replaces its file: a slip of the command line (--report scans/*.png) must not cost a picture, a
 // list or a result. Each name is resolved once.
 void refuseReportOverBatchFiles(const BatchOptions &options, const QList<InputSource> &sources)
@@ -184,6 +210,7 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
     bool recursive = false;
     bool nulSeparated = false;
     bool shardGiven = false;
+    bool coloursGiven = false;
     bool optionsEnded = false;
     QList<InputSource> sources;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
@@ -246,8 +273,15 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             options.batch.settings.smoothing = wholeNumber(argument, value, { 0, 100 });
         else if (argument == u"--threshold")
             options.batch.settings.ink.threshold = wholeNumber(argument, value, { 0, 100 });
-        else if (argument == u"--colours")
-            options.batch.settings.colours = wholeNumber(argument, value, { 1, 16 });
+        else if (argument == u"--colours") {
+            options.batch.settings.colours = wholeNumber(argument, value, { 1, MaxInks });
+            coloursGiven = true;
+        } else if (argument == u"--background")
+            options.batch.settings.background = parsedValue(argument, value, parseBackground);
+        else if (argument == u"--palette")
+            options.batch.settings.palette = parsedValue(argument, value, parsePalette);
+        else if (argument == u"--ink-colour")
+            options.batch.settings.inkColour = parsedValue(argument, value, parseInkColour);
         else if (argument == u"--size") {
             const auto size = OutputSize::parse(value);
             if (!size)
@@ -273,6 +307,8 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         } else if (argument == u"--report")
             options.reportFile = value;
     }
+
+    refuseColourSettingsThatDoNotApply(options.batch.settings, coloursGiven);
 
     const bool folderGiven = std::any_of(sources.cbegin(), sources.cend(),
         [](const InputSource &source) { return !source.isList && QFileInfo(source.text).isDir(); });
@@ -317,9 +353,15 @@ QString batchHelpText()
         "  --smoothing N     resize the traced bitmap N%% of the way toward 100 x 100 pixels, 0 to 100 (default 0)\n"
         "  --threshold N     brightness in percent below which a pixel is ink, 0 to 100 (default 50)\n"
         "  --invert          trace light ink on a dark background\n"
-        "  --colours N       1 (default) traces black ink; 2 to 16 reduce the picture to that many inks on white\n"
-        "                    and trace each in its colour (then --threshold and --invert do not apply, and only\n"
-        "                    svg, svgz, pdf, eps and ps hold the colours)\n"
+        "  --colours N       1 (default) traces one ink; 2 to 64 reduce the picture to that many inks besides its\n"
+        "                    background and trace each in its colour (then --threshold and --invert do not apply,\n"
+        "                    and only svg, svgz, pdf, eps and ps hold the colours)\n"
+        "  --background BG   what a colour trace leaves out as paper: auto (default), the border's colour when most\n"
+        "                    of the border is one colour; white; none, every colour an ink, for photos; or a colour\n"
+        "                    such as #f0f0e8\n"
+        "  --palette LIST    trace in these inks, colours separated by commas (\"#d70a53,#000000\"), instead of\n"
+        "                    the inks --colours finds (default: none)\n"
+        "  --ink-colour INK  the colour of a one-colour trace: black (default) or picture, the picture's own ink\n"
         "  --size SIZE       width of the vector formats: 20in (default), a width in in, mm, cm, pt or px, or\n"
         "                    \"source\" for the picture's own size at the resolution its file gives (96 dpi if none)\n"
         "  --shape-from-transparency\n"
@@ -336,7 +378,7 @@ QString batchHelpText()
         "                    that N runs given the same pictures and K = 1 to N convert each exactly once\n"
         "  --skip-existing   leave a picture whose result exists and is newer than it (reported as skipped)\n"
         "  --report FILE     write a line of JSON per picture as it ends (\"-\" for standard output): input,\n"
-        "                    output, status (ok, failed or skipped), error, warning and seconds\n"
+        "                    output, status (ok, failed or skipped), error, warning, bytes, paths and seconds\n"
         "  -q, --quiet       print nothing but errors\n"
         "  -h, --help        show this text\n"
         "  --version         show the version\n"

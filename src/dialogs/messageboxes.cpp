@@ -1,6 +1,7 @@
 #include "messageboxes.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QMessageBox>
 
 namespace {
@@ -17,6 +18,12 @@ public:
     {
         const auto button = QMessageBox::critical(nullptr, title, text, QMessageBox::Ok | QMessageBox::Abort);
         return button == QMessageBox::Abort ? ErrorChoice::Abort : ErrorChoice::Ignore;
+    }
+
+    std::optional<QColor> pickColour(const QString &title, const QColor &initial) override
+    {
+        const QColor chosen = QColorDialog::getColor(initial, QApplication::activeWindow(), title);
+        return chosen.isValid() ? std::optional(chosen) : std::nullopt;
     }
 };
 

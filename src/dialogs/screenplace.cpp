@@ -12,7 +12,8 @@ void placeOnScreen(QWidget *window, const QPoint &designedPlace)
     // A window made on the platform knows its frame, where the platform tells it before the window shows.
     window->winId();
     const QRect screen = window->screen()->availableGeometry();
-    window->resize(window->size().boundedTo(screen.size()));
+    const QSize frame = window->frameGeometry().size() - window->size();
+    window->resize(window->size().boundedTo(screen.size() - frame));
     QRect place(designedPlace, window->frameGeometry().size());
     place.moveRight(std::min(place.right(), screen.right()));
     place.moveBottom(std::min(place.bottom(), screen.bottom()));

@@ -1,3 +1,4 @@
+#include "colourpictures.h"
 #include "morvidetrace.h"
 #include "sourceimage.h"
 
@@ -260,6 +261,45 @@ TEST_F(MorvideTraceBatch, ReportNamesEachFailureWithItsReason)
     EXPECT_EQ(lines[2]["input"].toString(), "missing.png");
     EXPECT_EQ(lines[2]["output"].toString(), "out/missing.svg");
     EXPECT_EQ(lines[2]["error"].toString(), "no such file");
+}
+
+// Each result's size, and the drawing's paths where it was traced as SVG, in colour too; an engine's own export in
+// black and white is not, and gives no count.
+TEST_F(MorvideTraceBatch, ReportGivesEachResultsBytesAndPaths)
+{
+    copyFixture("rectangle.bmp");
+    ASSERT_TRUE(colourLogo().save(path("logo.png")));
+    struct Case
+    {
+        QStringList options;
+        const char *output;
+        bool traced;
+    };
+    QMap<QString, int> paths;
+    for (const Case &c : { Case { { "rectangle.bmp" }, "rectangle.svg", true },
+             Case { { "-f", "pdf", "rectangle.bmp" }, "rectangle.pdf", false },
+             Case { { "--colours", "3", "logo.png" }, "logo.svg", true },
+             Case { { "--colours", "3", "-f", "pdf", "logo.png" }, "logo.pdf", true } }) {
+        const Outcome result = run(QStringList { "--report", "-" } + c.options);
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        const QList<QJsonObject> lines = reportLines(result.out.toUtf8());
+        ASSERT_EQ(lines.size(), 1);
+        const QByteArray written = read(path(c.output));
+        EXPECT_EQ(lines[0]["bytes"].toInteger(-1), written.size()) << c.output;
+        EXPECT_EQ(lines[0]["paths"].isNull(), !c.traced) << c.output;
+        if (QByteArray(c.output).endsWith(".svg")) {
+            EXPECT_EQ(lines[0]["paths"].toInt(), written.count("<path")) << c.output;
+        }
+        paths[c.output] = lines[0]["paths"].toInt();
+    }
+    EXPECT_GT(paths["logo.svg"], 3);
+    EXPECT_EQ(paths["logo.pdf"], paths["logo.svg"]) << "the PDF is drawn from the same drawing";
+
+    const Outcome failed = run({ "--report", "-", "missing.png" });
+    const QList<QJsonObject> lines = reportLines(failed.out.toUtf8());
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0]["bytes"].isNull());
+    EXPECT_TRUE(lines[0]["paths"].isNull());
 }
 
 struct ReportCase

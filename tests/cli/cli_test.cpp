@@ -23,6 +23,15 @@ void PrintTo(const UsageCase &c, std::ostream *os)
     *os << c.name;
 }
 
+// count colours apart, as --palette takes them.
+QString manyColours(int count)
+{
+    QStringList colours;
+    for (int i = 0; i < count; ++i)
+        colours << QColor(i, 255 - i, 128).name();
+    return colours.join(u',');
+}
+
 class MorvideTraceUsage : public MorvideTrace, public testing::WithParamInterface<UsageCase>
 {
 };
@@ -43,7 +52,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceUsage,
             "cleanNoiseZero", { "--clean-noise=0", "a.png" }, 2, "--clean-noise takes a whole number from 1 to 100" },
         UsageCase { "simplifyNotANumber", { "--simplify", "abc", "a.png" }, 2, "not \"abc\"" },
         UsageCase { "jobsZero", { "-j", "0", "a.png" }, 2, "-j takes a whole number" },
-        UsageCase { "coloursTooMany", { "--colours", "17", "a.png" }, 2, "--colours takes a whole number from 1 to 16" },
+        UsageCase { "coloursTooMany", { "--colours", "65", "a.png" }, 2, "--colours takes a whole number from 1 to 64" },
+        UsageCase { "backgroundNotAColour", { "--background", "paper", "a.png" }, 2,
+            "--background: \"paper\" is no background: give auto, white, none or a colour" },
+        UsageCase { "backgroundOfOneColour", { "--background=white", "a.png" }, 2,
+            "--background is for a colour trace: give --colours 2 or more, or --palette" },
+        UsageCase { "paletteWithANonColour", { "--palette", "#d70a53,inky", "a.png" }, 2,
+            "--palette: \"inky\" in the palette is no colour" },
+        UsageCase { "paletteEmpty", { "--palette=", "a.png" }, 2, "--palette: \"\" in the palette is no colour" },
+        UsageCase { "paletteTwice", { "--palette", "#000,black", "a.png" }, 2, "#000000 is twice in the palette" },
+        UsageCase { "paletteOfTooMany", { "--palette", manyColours(65), "a.png" }, 2,
+            "The palette has 65 colours: at most 64 are taken" },
+        UsageCase { "paletteAndColours", { "--colours", "3", "--palette", "#d70a53,#000000", "a.png" }, 2,
+            "--palette gives the inks, so --colours cannot be given with it" },
+        UsageCase { "inkColourUnknown", { "--ink-colour", "red", "a.png" }, 2,
+            "--ink-colour: \"red\" is no ink colour: give black or picture" },
+        UsageCase { "inkColourOfAColourTrace", { "--ink-colour", "picture", "--colours", "4", "a.png" }, 2,
+            "--ink-colour picture is for a one-colour trace, not with --colours 4" },
+        UsageCase { "inkColourWithAPalette", { "--palette", "navy", "--ink-colour", "picture", "a.png" }, 2,
+            "not with --palette" },
         UsageCase { "unknownFormat", { "-f", "png", "a.png" }, 2, "unknown format \"png\"" },
         UsageCase { "valueMissing", { "a.png", "--format" }, 2, "--format needs a value" },
         UsageCase { "unknownOption", { "--colour", "a.png" }, 2, "unknown option \"--colour\"" },
@@ -111,6 +138,62 @@ TEST_F(MorvideTrace, ColourDrawingIsTheWindowsAndKeepsToFormatsWithColour)
     EXPECT_TRUE(read(path("logo.pdf")).startsWith("%PDF"));
     EXPECT_TRUE(filesIn(temp.path()).isEmpty());
 }
+
+TEST_F(MorvideTrace, HelpTellsTheColourSettingsAndTheReportsFields)
+{
+    const Outcome result = run({ "--help" });
+    for (const char *text : { "--colours N", "2 to 64", "--background BG", "auto (default)", "none, every colour an ink",
+             "--palette LIST", "--ink-colour INK", "black (default) or picture", "warning, bytes, paths and seconds" })
+        EXPECT_TRUE(result.out.contains(text)) << text;
+}
+
+// The colour settings reach the trace: the drawing is the window's with the same settings; a palette makes a
+// colour trace, which the formats without colour refuse.
+struct ColourCase
+{
+    const char *name;
+    QStringList options;
+    void (*set)(Morvide::TraceSettings &);
+};
+
+void PrintTo(const ColourCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceColours : public MorvideTrace, public testing::WithParamInterface<ColourCase>
+{
+};
+
+TEST_P(MorvideTraceColours, DrawingIsTheWindowsWithTheSameSettings)
+{
+    ASSERT_TRUE(colourLogo().save(path("logo.png")));
+    const Outcome result = run(GetParam().options + QStringList { "-j", "1", "logo.png" });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    Morvide::TraceSettings settings;
+    GetParam().set(settings);
+    EXPECT_EQ(read(path("logo.svg")), Morvide::trace(realEngine(), colourLogo(), settings).svgData);
+    const Outcome dxf = run(GetParam().options + QStringList { "-f", "dxf", "logo.png" });
+    EXPECT_EQ(dxf.exitCode, settings.inColour() ? 1 : 0) << dxf.err.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceColours,
+    testing::Values(
+        ColourCase { "palette", { "--palette", "#d70a53, #000000" },
+            [](Morvide::TraceSettings &s) { s.palette = { qRgb(0xd7, 0x0a, 0x53), qRgb(0, 0, 0) }; } },
+        ColourCase { "fortyColoursWithoutBackground", { "--colours=40", "--background", "none" },
+            [](Morvide::TraceSettings &s) {
+                s.colours = 40;
+                s.background.kind = Morvide::Background::Kind::None;
+            } },
+        ColourCase { "givenBackground", { "--colours", "3", "--background", "#F0F0E8" },
+            [](Morvide::TraceSettings &s) {
+                s.colours = 3;
+                s.background = { Morvide::Background::Kind::Given, qRgb(0xf0, 0xf0, 0xe8) };
+            } },
+        ColourCase { "inkOfThePicture", { "--ink-colour", "Picture" },
+            [](Morvide::TraceSettings &s) { s.inkColour = Morvide::InkColour::Picture; } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 struct FormatCase
 {

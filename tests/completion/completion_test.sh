@@ -73,7 +73,10 @@ expect 'morvide-trace --format p' "$(lines pdf ps pgm)"
 expect 'morvide-trace --format=s' "$(lines svg svgz)"
 expect 'morvide-trace --size 210' "$(lines 210in 210mm 210cm 210pt 210px)"
 expect 'morvide-trace --size=s' source
-expect 'morvide-trace --colours 1' "$(lines 1 10 11 12 13 14 15 16)"
+expect 'morvide-trace --colours 6' "$(lines 6 60 61 62 63 64)"
+expect 'morvide-trace --background ' "$(lines auto white none)"
+expect 'morvide-trace --ink-colour=p' picture
+expect 'morvide-trace --palette ' ''
 expect 'morvide-trace --threshold ' ''
 # Pictures of any case and folders, not other files.
 expect 'morvide-trace ' "$(lines a.png B.JPG scan.tiff -dash.png 'sub folder')"

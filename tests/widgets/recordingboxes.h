@@ -2,10 +2,11 @@
 
 #include "messageboxes.h"
 
+#include <QList>
 #include <QStringList>
 
-// Stands in for the program's modal boxes while it lives: records what they would show and answers the
-// error report with a chosen button.
+// Stands in for the program's modal boxes while it lives: records what they would show, answers the error report
+// with a chosen button and the colour dialog with the colours given, one a time, then as if cancelled.
 class RecordingBoxes : public MessageBoxes
 {
 public:
@@ -23,8 +24,16 @@ public:
         return answer;
     }
 
+    std::optional<QColor> pickColour(const QString &title, const QColor &) override
+    {
+        colourTitles << title;
+        return colourAnswers.isEmpty() ? std::nullopt : std::optional(colourAnswers.takeFirst());
+    }
+
     QStringList messages;
     QStringList errorTitles;
     QStringList errorTexts;
     ErrorChoice answer = ErrorChoice::Ignore;
+    QStringList colourTitles;
+    QList<QColor> colourAnswers;
 };

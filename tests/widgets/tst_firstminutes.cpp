@@ -1,6 +1,7 @@
 #include "windowtesting.h"
 
 #include <QAccessible>
+#include <QComboBox>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -30,6 +31,16 @@ QPalette darkPalette()
     for (const auto role : { QPalette::WindowText, QPalette::Text, QPalette::ButtonText })
         dark.setColor(role, Qt::white);
     return dark;
+}
+
+// The name a screen reader says: on Linux a list box's own name is its current text, and its label names it
+// through the buddy relation.
+QString spokenName(QAccessibleInterface *accessible)
+{
+    if (!qobject_cast<QComboBox *>(accessible->object()))
+        return accessible->text(QAccessible::Name);
+    const auto labels = accessible->relations(QAccessible::Label);
+    return labels.isEmpty() ? QString() : labels.constFirst().first->text(QAccessible::Name);
 }
 
 } // namespace
@@ -136,13 +147,13 @@ private slots:
             { "SpeedButton3", "Quick save" }, { "SpeedButton5", "Save as" }, { "SpeedButton6", "Options" },
             { "SpeedButton4", "About" }, { "SpeedButton7", "Start!" }, { "Edit3", "Clean noise" },
             { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "Edit7", "Colours" }, { "Edit6", "Threshold" },
-            { "CheckBox1", "Invert" },
-            { "CheckBox3", "Live" } };
+            { "CheckBox1", "Invert" }, { "AddColourButton", "Add a colour to the palette" },
+            { "PaletteList", "Palette" }, { "InkColourBox", "Ink colour" }, { "CheckBox3", "Live" } };
         QStringList expectedOrder;
         for (const auto &[name, accessibleName] : controls) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QWidget>(name));
             QVERIFY2(accessible, name);
-            QCOMPARE(accessible->text(QAccessible::Name), accessibleName);
+            QCOMPARE(spokenName(accessible), accessibleName);
             expectedOrder << QString::fromLatin1(name);
         }
 

@@ -192,6 +192,7 @@ private slots:
         const Morvide::TraceResult expected
             = Morvide::trace(Morvide::enginePathIn(builtProgramsFolder()), window->sourceBitmap(), {});
         QCOMPARE(statusText(), Morvide::svgSizeText(expected.svgData.size()));
+        QCOMPARE(pathsText(), QStringLiteral("1 path"));
         QVERIFY(QDir(temporaryFolder->path()).isEmpty());
         QVERIFY(button("SpeedButton3")->isEnabled());
         QVERIFY(button("SpeedButton5")->isEnabled());
@@ -203,6 +204,7 @@ private slots:
         QVERIFY(!button("SpeedButton3")->isEnabled());
         QVERIFY(!button("SpeedButton5")->isEnabled());
         QCOMPARE(statusText(), Morvide::svgSizeText(expected.svgData.size()));
+        QCOMPARE(pathsText(), QStringLiteral("1 path"));
     }
 
     // Typed values are taken when the run starts, limited to their ranges and shown so; other text is kept

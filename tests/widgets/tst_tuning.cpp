@@ -22,14 +22,25 @@ QStringList readLines(const QString &path)
     return QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// Processes running the stand-in engine.
+// The parent of a process, from /proc/PID/stat: the field after the state, which follows the name in brackets.
+qint64 parentOf(const QString &process)
+{
+    QFile stat(process + QStringLiteral("/stat"));
+    const QByteArray fields = stat.open(QIODevice::ReadOnly) ? stat.readAll() : QByteArray();
+    return fields.mid(fields.lastIndexOf(')') + 2).split(' ').value(1).toLongLong();
+}
+
+// Processes of this test's own running the stand-in engine: the tests that run beside it run theirs.
 int runningFakeEngines()
 {
     const QString engine = QFileInfo(QDir(builtProgramsFolder()).filePath(QStringLiteral("fake-engine"))).canonicalFilePath();
     int count = 0;
     QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-    while (processes.hasNext())
-        count += QFileInfo(processes.next() + QStringLiteral("/exe")).symLinkTarget() == engine;
+    while (processes.hasNext()) {
+        const QString process = processes.next();
+        count += QFileInfo(process + QStringLiteral("/exe")).symLinkTarget() == engine
+            && parentOf(process) == QCoreApplication::applicationPid();
+    }
     return count;
 }
 
@@ -72,11 +83,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         child<QLineEdit>("Edit3")->setFocus();
         QStringList reached;
-        for (int i = 0; i < 7; ++i) {
+        for (int i = 0; i < 10; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << QApplication::focusWidget()->objectName();
         }
-        QCOMPARE(reached, QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "CheckBox2", "CheckBox3" }));
+        // A one-colour trace: the background, and - without a colour to take out, are passed over.
+        QCOMPARE(reached,
+            QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "AddColourButton", "PaletteList",
+                "InkColourBox", "CheckBox2", "CheckBox3" }));
     }
 
     // The first panel says when the drawing on screen is older than the settings, until a run with them ends.
@@ -169,6 +183,10 @@ private slots:
                          + std::abs(shown.blue() - source.blue()) < 30,
                 qPrintable(shown.name() + QStringLiteral(" for ") + source.name()));
         }
+        const int paths
+            = Morvide::trace(Morvide::enginePathIn(builtProgramsFolder()), picture, window->settingsFromControls()).paths;
+        QVERIFY(paths >= 4);
+        QCOMPARE(pathsText(), QStringLiteral("%1 paths").arg(paths));
         child<QLineEdit>("Edit7")->setText(QStringLiteral("1"));
         QVERIFY(child<QWidget>("Edit6")->isEnabled());
     }

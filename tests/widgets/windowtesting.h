@@ -144,6 +144,7 @@ public:
     TBox *afterBox() const { return child<QWidget>("Panel5")->findChild<TBox *>(); }
 
     QString statusText() const { return child<QLabel>("StatusBar1Panel1")->text(); }
+    QString pathsText() const { return child<QLabel>("PathsPanel")->text(); }
 
     template <typename Widget> Widget *child(const char *name) const
     {

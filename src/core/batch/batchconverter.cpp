@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -32,12 +33,10 @@ BatchConverter::BatchConverter(QString enginePath, Batch batch, BatchReport &rep
     findConflicts();
 }
 
-void BatchConverter::report(
-    qsizetype index, BatchReport::Status status, const QString &error, const QString &warning, double seconds)
+void BatchConverter::report(const BatchReport::Entry &entry)
 {
     // A reader that went away (a pipe closed) stops the batch: that is no failure to tell.
-    if (!m_report.add(m_batch.inputs[index], m_targets[index], status, error, warning, seconds)
-        && !m_reportFailed.test_and_set() && !m_cancel)
+    if (!m_report.add(entry) && !m_reportFailed.test_and_set() && !m_cancel)
         m_progress.reportFailed(m_report.name(), m_report.errorString());
 }
 
@@ -73,71 +72,75 @@ bool BatchConverter::upToDate(qsizetype index) const
 }
 
 // One engine run per file: in black and white straight to the target's format, with the arguments Save as
-// would give; in colour the layers' SVG, drawn as the target's format where that is no SVG. Returns the warnings.
-QString BatchConverter::convert(const QString &input, const QString &target)
+// would give; in colour the layers' SVG, drawn as the target's format where that is no SVG.
+void BatchConverter::convert(BatchReport::Entry &entry)
 {
-    const SourcePicture opened = loadSourceImage(input);
+    const SourcePicture opened = loadSourceImage(entry.input);
     QStringList warnings;
     if (!opened.warning.isEmpty()) {
         warnings << opened.warning;
-        m_progress.pictureDamaged(input, opened.warning);
+        m_progress.pictureDamaged(entry.input, opened.warning);
     }
     const QImage &picture = opened.forTrace(m_batch.settings.shapeFromTransparency);
     bool anyInk = true;
+    std::optional<int> paths;
     const TraceSettings &settings = m_batch.settings;
-    if (saveFormatFor(target) == SaveFormat::Engine && !settings.inColour()) {
+    if (saveFormatFor(entry.output) == SaveFormat::Engine && !settings.inColour()) {
         const auto inkColour = settings.inkColour == InkColour::Picture ? std::optional(inkColourOf(opened, settings))
                                                                         : std::nullopt;
-        exportWithEngine(target, m_enginePath, picture, planTrace(opened.picture, settings, inkColour), &m_cancel,
+        exportWithEngine(entry.output, m_enginePath, picture, planTrace(opened.picture, settings, inkColour), &m_cancel,
             &anyInk);
     } else {
         // The engines at once are shared among the images at once: a single image traces its colours with all.
         const auto imagesAtOnce = std::min<qsizetype>(m_batch.jobs, m_share.size());
-        const TraceResult result = trace(m_enginePath, opened, m_batch.settings, &m_cancel,
+        const TraceResult result = trace(m_enginePath, opened, settings, &m_cancel,
             int(std::max<qsizetype>(1, m_batch.jobs / imagesAtOnce)));
-        anyInk = result.svgData.contains("<path");
-        saveResult(target, m_enginePath, picture, result, &m_cancel);
+        paths = result.paths;
+        anyInk = result.paths > 0;
+        saveResult(entry.output, m_enginePath, picture, result, &m_cancel);
     }
     if (!anyInk) {
         warnings << QStringLiteral("the drawing is empty: nothing in the picture counts as ink");
-        m_progress.drawingEmpty(input);
+        m_progress.drawingEmpty(entry.input);
     }
-    return warnings.join(QStringLiteral("; "));
+    entry.warning = warnings.join(QStringLiteral("; "));
+    entry.paths = paths;
+    entry.bytes = QFileInfo(entry.output).size();
 }
 
 void BatchConverter::work()
 {
     for (qsizetype next; !m_cancel && (next = m_next++) < m_share.size();) {
         const qsizetype i = m_share[next];
-        const QString &input = m_batch.inputs[i];
         QElapsedTimer clock;
         clock.start();
-        BatchReport::Status status = BatchReport::Status::Converted;
-        QString error;
-        QString warning;
+        BatchReport::Entry entry;
+        entry.input = m_batch.inputs[i];
+        entry.output = m_targets[i];
         try {
-            error = m_conflicts[i];
-            if (!error.isEmpty())
-                throw Error(error);
+            entry.error = m_conflicts[i];
+            if (!entry.error.isEmpty())
+                throw Error(entry.error);
             if (m_batch.skipExisting && upToDate(i)) {
-                status = BatchReport::Status::Skipped;
+                entry.status = BatchReport::Status::Skipped;
                 ++m_skipped;
             } else {
-                warning = convert(input, m_targets[i]);
+                convert(entry);
             }
         } catch (const Cancelled &) {
             return; // not a failure of the file: the batch was stopped, and the file is not done
         } catch (const Error &e) {
-            error = e.message();
+            entry.error = e.message();
         } catch (const std::bad_alloc &) {
-            error = QStringLiteral("not enough memory");
+            entry.error = QStringLiteral("not enough memory");
         }
-        if (!error.isEmpty()) {
-            status = BatchReport::Status::Failed;
+        if (!entry.error.isEmpty()) {
+            entry.status = BatchReport::Status::Failed;
             ++m_failed;
-            m_progress.fileFailed(input, error);
+            m_progress.fileFailed(entry.input, entry.error);
         }
-        report(i, status, error, warning, double(clock.nsecsElapsed()) / 1e9);
+        entry.seconds = double(clock.nsecsElapsed()) / 1e9;
+        report(entry);
         m_progress.fileDone();
     }
 }

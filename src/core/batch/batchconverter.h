@@ -27,9 +27,9 @@ public:
     bool reportFailed() const { return m_reportFailed.test(); }
 
 private:
-    void report(
-        qsizetype index, BatchReport::Status status, const QString &error, const QString &warning, double seconds);
-    QString convert(const QString &input, const QString &target);
+    void report(const BatchReport::Entry &entry);
+    // Converts the entry's input into its output; fills in what the report tells of the result.
+    void convert(BatchReport::Entry &entry);
     // Fills m_conflicts.
     void findConflicts();
     bool upToDate(qsizetype index) const;

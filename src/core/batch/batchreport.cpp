@@ -25,6 +25,17 @@ QString statusName(BatchReport::Status status)
     return {};
 }
 
+// null when absent, as for a reason that is not there.
+template <typename Number> QJsonValue numberOrNull(const std::optional<Number> &number)
+{
+    return number ? QJsonValue(double(*number)) : QJsonValue();
+}
+
+QJsonValue textOrNull(const QString &text)
+{
+    return text.isEmpty() ? QJsonValue() : QJsonValue(text);
+}
+
 } // namespace
 
 BatchReport::BatchReport(const QString &fileName)
@@ -38,18 +49,19 @@ BatchReport::BatchReport(const QString &fileName)
         throw Error(QStringLiteral("cannot write the report \"%1\": %2").arg(fileName, m_file.errorString()));
 }
 
-bool BatchReport::add(const QString &input, const QString &output, Status status, const QString &error,
-    const QString &warning, double seconds)
+bool BatchReport::add(const Entry &entry)
 {
     if (!m_file.isOpen())
         return true;
     const QJsonObject line {
-        { QStringLiteral("input"), input },
-        { QStringLiteral("output"), output },
-        { QStringLiteral("status"), statusName(status) },
-        { QStringLiteral("error"), error.isEmpty() ? QJsonValue() : QJsonValue(error) },
-        { QStringLiteral("warning"), warning.isEmpty() ? QJsonValue() : QJsonValue(warning) },
-        { QStringLiteral("seconds"), std::round(seconds * 1000) / 1000 },
+        { QStringLiteral("input"), entry.input },
+        { QStringLiteral("output"), entry.output },
+        { QStringLiteral("status"), statusName(entry.status) },
+        { QStringLiteral("error"), textOrNull(entry.error) },
+        { QStringLiteral("warning"), textOrNull(entry.warning) },
+        { QStringLiteral("bytes"), numberOrNull(entry.bytes) },
+        { QStringLiteral("paths"), numberOrNull(entry.paths) },
+        { QStringLiteral("seconds"), std::round(entry.seconds * 1000) / 1000 },
     };
     const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';
     std::lock_guard lock(m_mutex);

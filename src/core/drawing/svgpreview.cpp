@@ -267,4 +267,9 @@ QString svgSizeText(qint64 bytes)
     return QStringLiteral("SVG size: %1 kB").arg(kilobytes);
 }
 
+QString pathCountText(int paths)
+{
+    return paths == 1 ? QStringLiteral("1 path") : QStringLiteral("%1 paths").arg(paths);
+}
+
 } // namespace Morvide

@@ -50,5 +50,7 @@ QByteArray renderSvgAsVectors(const QByteArray &svgData, VectorFormat format);
 
 // The status bar's text for an SVG of that many bytes: "SVG size: N kB", N rounded half to even.
 QString svgSizeText(qint64 bytes);
+// The status bar's text for a drawing of that many paths: "1 path", "474 paths".
+QString pathCountText(int paths);
 
 } // namespace Morvide

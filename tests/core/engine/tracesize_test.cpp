@@ -61,4 +61,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, SvgSizeText,
         SizeTextCase { 1536, "SVG size: 2 kB" }, SizeTextCase { 2560, "SVG size: 2 kB" },
         SizeTextCase { 1048576, "SVG size: 1024 kB" }, SizeTextCase { 3221225472, "SVG size: 3145728 kB" }));
 
+class PathCountText : public testing::TestWithParam<std::pair<int, QString>>
+{
+};
+
+TEST_P(PathCountText, SaysOnePathInTheSingular)
+{
+    EXPECT_EQ(pathCountText(GetParam().first), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PathCountText,
+    testing::Values(std::pair(0, QString("0 paths")), std::pair(1, QString("1 path")), std::pair(2, QString("2 paths")),
+        std::pair(474, QString("474 paths"))));
+
 } // namespace
