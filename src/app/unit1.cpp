@@ -418,6 +418,9 @@ void TForm1::openPicture(Morvide::SourcePicture picture, const QString &fileName
     if (SourceOpacity.isNull())
         ui->CheckBox2->setChecked(false);
     replaceBoxes();
+    // The size and paths described the drawing that has just left the After pane.
+    StatusBar1Panel1->clear();
+    pathsPanel->clear();
     updateControls();
 }
 

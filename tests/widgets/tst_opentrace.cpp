@@ -197,14 +197,15 @@ private slots:
         QVERIFY(button("SpeedButton3")->isEnabled());
         QVERIFY(button("SpeedButton5")->isEnabled());
 
-        // Another picture: the After pane starts empty and the old result is not offered for saving.
+        // Another picture: the After pane starts empty, the old result is not offered for saving and the status
+        // bar no longer describes it.
         drop(window.get(), { fixture(QStringLiteral("all-black.png")) });
         QCOMPARE(child<QWidget>("Panel5")->findChildren<TBox *>().size(), 1);
         QVERIFY(afterBox()->pictureSize().isEmpty());
         QVERIFY(!button("SpeedButton3")->isEnabled());
         QVERIFY(!button("SpeedButton5")->isEnabled());
-        QCOMPARE(statusText(), Morvide::svgSizeText(expected.svgData.size()));
-        QCOMPARE(pathsText(), QStringLiteral("1 path"));
+        QCOMPARE(statusText(), QString());
+        QCOMPARE(pathsText(), QString());
     }
 
     // Typed values are taken when the run starts, limited to their ranges and shown so; other text is kept
