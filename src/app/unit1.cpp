@@ -110,6 +110,9 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     setUpSettingsWatch();
     // The second click of a double click on "Start!" would land on "Stop", which appears under the pointer.
     new LateClickGuard(ui->SpeedButton8);
+    // When "Stop" goes, "Start!" moves into its place: a click meant for Stop that arrives just after would start
+    // the next run.
+    new LateClickGuard(ui->SpeedButton7, ui->SpeedButton8, QEvent::Hide);
     FormCreate(programFolder);
     updateControls();
 }

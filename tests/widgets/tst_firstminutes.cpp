@@ -78,6 +78,7 @@ private slots:
     {
         showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
         qputenv("FAKE_ENGINE_SLEEP", "60");
+        QTest::qWait(QApplication::doubleClickInterval() + 10); // the opening's Stop has just gone
         QTest::mouseClick(button("SpeedButton7"), Qt::LeftButton);
         QToolButton *stop = button("SpeedButton8");
         QVERIFY(stop->isVisible());
@@ -87,6 +88,28 @@ private slots:
         QTest::qWait(QApplication::doubleClickInterval() + 50);
         QTest::mouseClick(stop, Qt::LeftButton);
         QVERIFY2(!stop->isVisible(), "from then on Stop stops");
+    }
+
+    // When Stop goes, Start! moves into its place: a click meant for Stop that comes just after starts nothing.
+    void lateClickOnStopStartsNothing()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        qputenv("FAKE_ENGINE_SLEEP", "60");
+        QToolButton *start = button("SpeedButton7");
+        QToolButton *stop = button("SpeedButton8");
+        start->click();
+        QVERIFY(stop->isVisible());
+        const QRect stopPlace = stop->geometry();
+        QTest::keyClick(stop, Qt::Key_Space);
+        QVERIFY(!stop->isVisible());
+        QTRY_COMPARE(start->geometry(), stopPlace);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY2(!stop->isVisible(), "no run started");
+
+        QTest::qWait(QApplication::doubleClickInterval() + 50);
+        QTest::mouseClick(start, Qt::LeftButton);
+        QVERIFY2(stop->isVisible(), "from then on Start! starts");
+        stop->click();
     }
 
     void stopByKeyboardWorksAtOnce()

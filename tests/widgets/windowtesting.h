@@ -132,6 +132,9 @@ public:
         QToolButton *start = button("SpeedButton7");
         if (!pressed->isEnabled())
             return false;
+        // A click on Start! just after Stop went (the opening has ended) is taken for a late click meant for Stop.
+        if (pressed == start)
+            QTest::qWait(QApplication::doubleClickInterval() + 10);
         // Through the event loop, as a person's click comes, so that what it throws reaches the error report.
         QTest::mouseClick(pressed, Qt::LeftButton);
         return QTest::qWaitFor([start] { return start->isEnabled(); }, 60000);
