@@ -341,6 +341,7 @@ void TForm1::ExportWithEngine(const QString &fileName)
     lastRun.traceWidth = TraceWidth;
     lastRun.traceHeight = TraceHeight;
     lastRun.engineArgs = EngineArgs;
+    lastRun.pageSize = PageSize;
     lastRun.ink = ResultSettings.ink;
     lastRun.sourceSize = SourceBitmap.size();
     lastRun.inColour = ResultSettings.inColour();
@@ -478,6 +479,7 @@ void TForm1::traceFinished()
     TraceWidth = result.traceWidth;
     TraceHeight = result.traceHeight;
     EngineArgs = result.engineArgs;
+    PageSize = result.pageSize;
     SvgData = result.svgData;
     SvgSize = qint32(SvgData.size());
     StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));

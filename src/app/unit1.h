@@ -122,6 +122,7 @@ private:
     qint32 SvgSize = 0;
     bool OpenPending = false;
     QString EngineArgs;
+    QString PageSize; // the drawing's size as the engine's page, for PostScript
     qint32 TraceWidth = 0;
     qint32 TraceHeight = 0;
 

@@ -61,6 +61,23 @@ QString vectorSizeArguments(const OutputSize &size, const QImage &source, QSize 
     return arguments;
 }
 
+QString pageSizeArgument(const OutputSize &size, const QImage &source, QSize traceSize)
+{
+    if (source.isNull() || traceSize.isEmpty())
+        return {};
+    if (size.fromSource) {
+        const double widthInches = source.width() / (source.dotsPerMeterX() * MetresPerInch);
+        const double heightInches = source.height() / (source.dotsPerMeterY() * MetresPerInch);
+        return number(widthInches) + u'x' + number(heightInches) + QStringLiteral("in");
+    }
+    const bool pixels = size.unit == u"px";
+    const double width = pixels ? size.width * PointsPerPixel : size.width;
+    // The engine draws the height by the traced bitmap's proportions unless it is given, as the picture's.
+    const double height = sameProportions(source.size(), traceSize) ? width * traceSize.height() / traceSize.width()
+                                                                    : width * source.height() / source.width();
+    return number(width) + u'x' + number(height) + (pixels ? QStringLiteral("pt") : size.unit);
+}
+
 QString pixelSizeArguments(QSize sourceSize, QSize traceSize)
 {
     if (sameProportions(sourceSize, traceSize))

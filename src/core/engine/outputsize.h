@@ -28,6 +28,10 @@ struct OutputSize
 // At 20 inches and with the picture's proportions they are "-W 20", as they always were.
 QString vectorSizeArguments(const OutputSize &size, const QImage &source, QSize traceSize);
 
+// The same drawing's width and height as the engine's page size ("20x32.5in"), for the backends of a fixed page
+// (PostScript), which would otherwise put it on a Letter page.
+QString pageSizeArgument(const OutputSize &size, const QImage &source, QSize traceSize);
+
 // The same for the backends that count in pixels (pgm, gimppath, dxf, geojson): the picture's size in pixels where
 // the trace size has other proportions, else nothing, so that they keep the traced bitmap's size.
 QString pixelSizeArguments(QSize sourceSize, QSize traceSize);

@@ -30,8 +30,8 @@ QByteArray gzipped(const QByteArray &data)
     z_stream stream {};
     constexpr int GzipWindowBits = 15 + 16;
     constexpr int DefaultMemoryLevel = 8;
-    if (::deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GzipWindowBits, DefaultMemoryLevel,
-            Z_DEFAULT_STRATEGY)
+    if (::deflateInit2(
+            &stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, GzipWindowBits, DefaultMemoryLevel, Z_DEFAULT_STRATEGY)
         != Z_OK)
         throw Error(QStringLiteral("Not enough memory to compress the drawing"));
     QByteArray out(qsizetype(::deflateBound(&stream, uLong(data.size()))), Qt::Uninitialized);
@@ -89,6 +89,12 @@ QString engineBackendFor(const QString &fileName)
 
 QString exportArgumentTemplate(const TraceResult &result, const QString &backend)
 {
+    // PostScript's page is Letter unless given: the drawing's own size, so that none of it is cut off.
+    if (backend == u"ps" && !result.pageSize.isEmpty()) {
+        const qsizetype settings = result.engineArgs.indexOf(SettingsStart);
+        return result.engineArgs.left(settings) + QStringLiteral("-P ") + result.pageSize + u' '
+            + result.engineArgs.mid(settings);
+    }
     if (!countsInPixels(backend))
         return result.engineArgs;
     // The settings follow the size options, which are replaced.
@@ -133,8 +139,8 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
     const QByteArray exported = [&] {
         const TemporaryFile input
             = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), result.ink, cancel, anyInk);
-        const QStringList arguments = fillEngineArguments(exportArgumentTemplate(result, backend),
-            QString::fromLatin1(EngineStandardOutput), input.path(), backend);
+        const QStringList arguments = fillEngineArguments(
+            exportArgumentTemplate(result, backend), QString::fromLatin1(EngineStandardOutput), input.path(), backend);
         try {
             return runEngine(enginePath, arguments, backend, cancel);
         } catch (const Cancelled &) {

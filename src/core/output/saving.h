@@ -18,7 +18,7 @@ SaveFormat saveFormatFor(const QString &fileName);
 QString engineBackendFor(const QString &fileName);
 // The template of an export: backends that count in pixels (pgm, gimppath, dxf, geojson) would read
 // "-W 20" as 20 pixels wide, so for them the size options are left out and the result keeps the traced bitmap's
-// size, or takes the picture's where the trace size has other proportions.
+// size, or takes the picture's where the trace size has other proportions. PostScript's page is the drawing's size.
 QString exportArgumentTemplate(const TraceResult &result, const QString &backend);
 
 // Quick save's target: the source's name with ".svg" in place of its extension.

@@ -26,6 +26,7 @@ TraceResult planTrace(const QImage &source, const TraceSettings &settings, std::
     if (inkColour)
         drawing += QStringLiteral(" -C ") + QColor(*inkColour).name();
     plan.engineArgs = engineArgumentTemplate(settings.cleanNoise, settings.simplify, drawing.trimmed());
+    plan.pageSize = pageSizeArgument(settings.outputSize, source, size);
     plan.ink = settings.ink;
     plan.sourceSize = source.size();
     plan.inColour = settings.inColour();

@@ -44,6 +44,7 @@ struct TraceResult
     int traceWidth = 0; // the size of the bitmap the engine traced
     int traceHeight = 0;
     QString engineArgs; // the argument template, placeholders unfilled, for exports with other backends
+    QString pageSize; // the drawing's size as the engine's page size, for the backends of a fixed page
     InkRule ink; // how the bitmap was decided into ink and paper, for exports
     QSize sourceSize; // the picture's, which the pixel formats keep where the trace size has other proportions
     bool inColour = false; // a drawing in colour layers, which only the formats that hold colour can take

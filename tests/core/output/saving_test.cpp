@@ -4,9 +4,11 @@
 #include "saving.h"
 #include "smalltmpfs.h"
 #include "testsupport.h"
+#include "trace.h"
 
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -247,13 +249,44 @@ INSTANTIATE_TEST_SUITE_P(Cases, EngineFormats,
         EngineFormatCase { "gimppath", "<?xml", "<path" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A PostScript page is the drawing's size, not Letter, which would cut a tall drawing off.
+TEST_F(Saving, PostScriptPageIsTheDrawingsSize)
+{
+    QImage tall(300, 490, QImage::Format_RGB888);
+    tall.fill(Qt::white);
+    QPainter(&tall).fillRect(40, 60, 200, 380, Qt::black);
+    tall.setDotsPerMeterX(3780); // 96 dpi
+    tall.setDotsPerMeterY(3780);
+    struct Case
+    {
+        const char *size;
+        double width, height; // points
+    };
+    for (const Case &c :
+        { Case { "20in", 1440, 2352 }, Case { "100mm", 283.46, 462.99 }, Case { "source", 225, 367.5 } }) {
+        TraceSettings settings;
+        settings.outputSize = *OutputSize::parse(QString::fromLatin1(c.size));
+        const QString target = path(QStringLiteral("tall %1.ps").arg(QString::fromLatin1(c.size)));
+        saveResult(target, realEngine(), tall, planTrace(tall, settings));
+        const QByteArray content = readFile(target);
+        const qsizetype box = content.indexOf("%%BoundingBox:");
+        ASSERT_GE(box, 0) << c.size;
+        const QList<QByteArray> numbers
+            = content.mid(box + 14, content.indexOf('\n', box) - box - 14).simplified().split(' ');
+        ASSERT_EQ(numbers.size(), 4) << c.size;
+        EXPECT_EQ(numbers[0].toInt(), 0) << c.size;
+        EXPECT_NEAR(numbers[2].toDouble(), c.width, 1.0) << c.size;
+        EXPECT_NEAR(numbers[3].toDouble(), c.height, 1.0) << c.size;
+    }
+}
+
 TEST_F(Saving, FailedExportReportsTheEngineAndKeepsTheTarget)
 {
     for (const QString name : { "picture.png", "no-extension" }) {
         writeFile(path(name), "precious");
         const QString message = saveError(path(name));
-        EXPECT_TRUE(message.startsWith(QString("Could not save \"%1\": The tracing engine failed with exit status 1: ")
-                                           .arg(path(name))))
+        EXPECT_TRUE(message.startsWith(
+            QString("Could not save \"%1\": The tracing engine failed with exit status 1: ").arg(path(name))))
             << message.toStdString();
         EXPECT_EQ(readFile(path(name)), "precious");
     }
