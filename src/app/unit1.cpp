@@ -426,6 +426,8 @@ void TForm1::openPicture(Morvide::SourcePicture picture, const QString &fileName
     StatusBar1Panel1->clear();
     pathsPanel->clear();
     updateControls();
+    // With "Live" ticked a picture is traced as it opens, as a change of a setting would trace it.
+    liveTraceDue();
 }
 
 // An image on the clipboard opens like a file; so does a file copied in a file manager.
@@ -484,9 +486,13 @@ void TForm1::traceFinished()
     SvgSize = qint32(SvgData.size());
     StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));
     pathsPanel->setText(Morvide::pathCountText(result.paths));
+    // With "Live" ticked, a new drawing of the picture on screen keeps the zoom and place the user is judging it
+    // at; the first drawing of a picture is fitted to the pane.
+    const bool keepView = resultMatchesSource && ui->CheckBox3->isChecked();
     AfterBox->SetPicture(traceJob->preview());
     AfterBox->SetDrawing(SvgData);
-    AfterBox->FitToWindow();
+    if (!keepView)
+        AfterBox->FitToWindow();
     ResultSettings = traceJob->settings();
     resultMatchesSource = true;
     updateControls();

@@ -2,6 +2,7 @@
 
 #include "../core/colourpictures.h"
 
+#include "imagebox.h"
 #include "settingswatch.h"
 #include "unit_conf.h"
 
@@ -9,6 +10,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollBar>
 
 namespace {
 
@@ -141,6 +143,29 @@ private slots:
         QCOMPARE(runningFakeEngines(), 0);
         QCOMPARE(firstPanelText(), QString());
         QVERIFY(boxes->errorTexts.isEmpty());
+    }
+
+    // Live keeps the zoom and place the drawing is judged at; a picture opened while it is ticked is traced.
+    void liveKeepsTheViewAndTracesWhatOpens()
+    {
+        showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
+        QVERIFY(runTrace());
+        child<QCheckBox>("CheckBox3")->setChecked(true);
+        afterBox()->SetZoom(2000); // the small drawing then overflows the pane
+        afterBox()->horizontalScrollBar()->setValue(afterBox()->horizontalScrollBar()->maximum());
+        const int left = afterBox()->scrollLeft();
+        QVERIFY(left > 0);
+
+        child<QLineEdit>("Edit3")->setText(QStringLiteral("5"));
+        QTRY_COMPARE_WITH_TIMEOUT(readLines(runsLog()).size(), 2, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(button("SpeedButton7")->isEnabled() && firstPanelText().isEmpty(), 10000);
+        QCOMPARE(afterBox()->zoom(), 2000);
+        QCOMPARE(afterBox()->scrollLeft(), left);
+
+        drop(window.get(), { fixture(QStringLiteral("all-black.png")) });
+        QTRY_COMPARE_WITH_TIMEOUT(readLines(runsLog()).size(), 3, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(button("SpeedButton3")->isEnabled(), 10000);
+        QVERIFY(!afterBox()->pictureSize().isEmpty());
     }
 
     // A white icon on a transparent background: its shape is traced when asked; the Before pane shows it over white.
