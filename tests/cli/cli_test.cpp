@@ -7,6 +7,7 @@
 #include "trace.h"
 
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace {
 
@@ -375,6 +376,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceTuning,
             [] { return strokePicture(Qt::transparent, Qt::white, QImage::Format_ARGB32); },
             { "--shape-from-transparency" }, true, false }),
     [](const auto &info) { return std::string(info.param.name); });
+
+struct SourceSizeCase
+{
+    const char *fixture;
+    QSize pixels;
+};
+
+void PrintTo(const SourceSizeCase &c, std::ostream *os)
+{
+    *os << c.fixture;
+}
+
+class MorvideTraceSourceSize : public MorvideTrace, public testing::WithParamInterface<SourceSizeCase>
+{
+};
+
+// A picture whose file gives no resolution is taken at 96 dpi, as the window takes it: a pixel is 3/4 of a point.
+TEST_P(MorvideTraceSourceSize, PictureWithoutResolutionIsTakenAt96Dpi)
+{
+    const QString input = copyFixture(GetParam().fixture);
+    const Outcome result = run({ "--size", "source", "-o", "drawing.svg", input });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QRegularExpressionMatch size = QRegularExpression(R"(width="([\d.]+)pt" height="([\d.]+)pt")")
+                                             .match(QString::fromUtf8(read(path("drawing.svg"))));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble(), GetParam().pixels.width() * 72. / 96, 0.01);
+    EXPECT_NEAR(size.captured(2).toDouble(), GetParam().pixels.height() * 72. / 96, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MorvideTraceSourceSize,
+    testing::Values(SourceSizeCase { "interlaced.png", { 41, 29 } }, SourceSizeCase { "grey-alpha.png", { 37, 23 } },
+        SourceSizeCase { "cmyk.jpg", { 24, 12 } }));
 
 TEST_F(MorvideTrace, ShapeFromTransparencyNeedsTransparency)
 {
