@@ -67,7 +67,7 @@ _morvide_trace()
         COMPREPLY=($(compgen -W '--clean-noise --simplify --smoothing --threshold --invert --colours
             --background --palette --ink-colour --size
             --shape-from-transparency -f --format -o -d -j -r --recursive --files-from -0 --null --shard
-            --skip-existing --report -q --quiet -h --help --version' -- "$cur"))
+            --skip-existing --report -q --quiet --verbose -h --help --version' -- "$cur"))
         return
     fi
 

@@ -146,20 +146,24 @@ QStringList picturesIn(const QString &folder, bool recursive)
     return pictures;
 }
 
-// Lists read and folders replaced by the pictures they hold, in the order given.
-QStringList expandInputs(const QList<InputSource> &sources, bool nulSeparated, bool recursive)
+// The batch's inputs: lists read and folders replaced by the pictures they hold, in the order given, each picture
+// of a folder named by its path under it.
+void expandInputs(const QList<InputSource> &sources, bool nulSeparated, bool recursive, Batch &batch)
 {
-    QStringList expanded;
     for (const InputSource &source : sources) {
         const QStringList inputs = source.isList ? listedFiles(source.text, nulSeparated) : QStringList { source.text };
         for (const QString &input : inputs) {
-            if (QFileInfo(input).isDir())
-                expanded << picturesIn(input, recursive);
-            else
-                expanded << input;
+            if (!QFileInfo(input).isDir()) {
+                batch.inputs << input;
+                continue;
+            }
+            const QDir folder(QFileInfo(input).absoluteFilePath());
+            for (const QString &picture : picturesIn(input, recursive)) {
+                batch.inputs << picture;
+                batch.namesInFolders.insert(picture, folder.relativeFilePath(QFileInfo(picture).absoluteFilePath()));
+            }
         }
     }
-    return expanded;
 }
 
 // A setting that the others leave without effect is a slip, told rather than passed over: the palette chooses the
@@ -225,6 +229,10 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         }
         if (argument == u"-q" || argument == u"--quiet") {
             options.quiet = true;
+            continue;
+        }
+        if (argument == u"--verbose") {
+            options.verbose = true;
             continue;
         }
         if (argument == u"-r" || argument == u"--recursive") {
@@ -314,7 +322,7 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         [](const InputSource &source) { return !source.isList && QFileInfo(source.text).isDir(); });
     const bool listGiven
         = std::any_of(sources.cbegin(), sources.cend(), [](const InputSource &source) { return source.isList; });
-    options.batch.inputs = expandInputs(sources, nulSeparated, recursive);
+    expandInputs(sources, nulSeparated, recursive, options.batch);
     // An empty list is a batch with nothing to do, as find may give; no list and no picture is a mistake.
     if (options.batch.inputs.isEmpty() && !listGiven)
         throw UsageError(
@@ -368,7 +376,8 @@ QString batchHelpText()
         "                    opacity, not brightness, decides ink: a picture with transparency traces as its shape\n"
         "  -f, --format EXT  svg (default), svgz, pdf, eps, ps, dxf, geojson, gimppath, xfig or pgm\n"
         "  -o FILE           the output file, for a single image; its extension chooses the format\n"
-        "  -d DIR            put the results in DIR (made if missing) instead of beside each image\n"
+        "  -d DIR            put the results in DIR (made if missing) instead of beside each image; the\n"
+        "                    pictures of a FOLDER keep their subfolders under it\n"
         "  -j N              run N engines at once: N images, or the colour layers of fewer (default: the\n"
         "                    number of cores)\n"
         "  -r, --recursive   a FOLDER stands for its pictures and those of its subfolders (else its own only)\n"
@@ -378,8 +387,11 @@ QString batchHelpText()
         "                    that N runs given the same pictures and K = 1 to N convert each exactly once\n"
         "  --skip-existing   leave a picture whose result exists and is newer than it (reported as skipped)\n"
         "  --report FILE     write a line of JSON per picture as it ends (\"-\" for standard output): input,\n"
-        "                    output, status (ok, failed or skipped), error, warning, bytes, paths and seconds\n"
+        "                    output, status (ok, failed or skipped), error, warning, bytes, paths, empty (true\n"
+        "                    for a drawing without ink) and seconds\n"
         "  -q, --quiet       print nothing but errors\n"
+        "  --verbose         also print what Qt and its image plugins say as they read the pictures (default:\n"
+        "                    nothing)\n"
         "  -h, --help        show this text\n"
         "  --version         show the version\n"
         "\n"

@@ -23,6 +23,7 @@ struct BatchOptions
 {
     Batch batch;
     bool quiet = false;
+    bool verbose = false; // Qt's own messages, such as its image plugins', reach standard error
     bool showHelp = false;
     bool showVersion = false;
     QString reportFile; // a line of JSON per file; "-" for standard output

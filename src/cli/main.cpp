@@ -4,6 +4,7 @@
 #include "batchreport.h"
 #include "engineargs.h"
 #include "error.h"
+#include "librarymessages.h"
 #include "progressbar.h"
 #include "terminationsignals.h"
 
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "morvide-trace: %s\nTry \"morvide-trace --help\".\n", e.what());
         return 2;
     }
+    routeLibraryMessages(options.verbose);
     if (options.showHelp) {
         std::fputs(batchHelpText().toLocal8Bit().constData(), stdout);
         return 0;

@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QJsonValue>
 #include <QPainter>
 #include <QThread>
 
@@ -258,6 +259,7 @@ TEST_F(MorvideTraceBatch, ReportNamesEachFailureWithItsReason)
     EXPECT_TRUE(lines[0]["warning"].isNull());
     EXPECT_EQ(lines[1]["status"].toString(), "failed");
     EXPECT_EQ(lines[1]["error"].toString(), "not an image that can be read");
+    EXPECT_EQ(lines[1]["empty"], QJsonValue(QJsonValue::Null));
     EXPECT_EQ(lines[2]["input"].toString(), "missing.png");
     EXPECT_EQ(lines[2]["output"].toString(), "out/missing.svg");
     EXPECT_EQ(lines[2]["error"].toString(), "no such file");
@@ -380,6 +382,58 @@ TEST_F(MorvideTraceBatch, ReaderOfTheReportGoneEndsTheBatchCleanly)
     EXPECT_TRUE(filesIn(temp.path()).isEmpty()) << filesIn(temp.path()).join(", ").toStdString();
 }
 
+struct SubfolderCase
+{
+    const char *name;
+    QStringList arguments;
+    QStringList results; // every file under out, by its path there
+};
+
+void PrintTo(const SubfolderCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceSubfolders : public MorvideTraceBatch, public testing::WithParamInterface<SubfolderCase>
+{
+};
+
+// With -d, a picture found in a folder's subfolders keeps them under the output folder, counted from the folder
+// given, so that two pictures of one name in two subfolders do not meet; each result is its own picture's.
+TEST_P(MorvideTraceSubfolders, KeepTheirPlaceUnderTheOutputFolder)
+{
+    const QStringList pictures = drawPictures(3);
+    ASSERT_TRUE(QDir().mkpath(path("pictures/icons")));
+    ASSERT_TRUE(QDir().mkpath(path("pictures/photos")));
+    ASSERT_TRUE(QFile::rename(path(pictures[0]), path("pictures/icons/coffee.png")));
+    ASSERT_TRUE(QFile::rename(path(pictures[1]), path("pictures/photos/coffee.png")));
+    ASSERT_TRUE(QFile::rename(path(pictures[2]), path("pictures/top.png")));
+
+    const Outcome result = run(GetParam().arguments + QStringList { "--report", "report.jsonl" });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    QStringList results;
+    for (QDirIterator found(path("out"), QDir::Files, QDirIterator::Subdirectories); found.hasNext();)
+        results << QDir(path("out")).relativeFilePath(found.next());
+    results.sort();
+    EXPECT_EQ(results, GetParam().results);
+    const QList<QJsonObject> lines = reportLines(read(path("report.jsonl")));
+    EXPECT_EQ(lines.size(), results.size());
+    for (const QJsonObject &line : lines) {
+        const QString input = line["input"].toString();
+        ASSERT_EQ(run({ "-o", "alone.svg", input }).exitCode, 0) << input.toStdString();
+        EXPECT_EQ(read(path(line["output"].toString())), read(path("alone.svg"))) << input.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, MorvideTraceSubfolders,
+    testing::Values(SubfolderCase { "recursive", { "-r", "-d", "out/", "pictures" },
+                        { "icons/coffee.svg", "photos/coffee.svg", "top.svg" } },
+        SubfolderCase { "fromASubfolder", { "-r", "-d", "out", "pictures/icons/" }, { "coffee.svg" } },
+        SubfolderCase { "notRecursive", { "-d", "out", "pictures" }, { "top.svg" } },
+        SubfolderCase { "filesGivenOneByOne", { "-d", "out", "pictures/icons/coffee.png", "pictures/top.png" },
+            { "coffee.svg", "top.svg" } }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 struct ConflictCase
 {
     const char *name;
@@ -413,6 +467,8 @@ TEST_P(MorvideTraceConflicts, FailsTheFileWhoseResultIsTaken)
 INSTANTIATE_TEST_SUITE_P(Lists, MorvideTraceConflicts,
     testing::Values(ConflictCase { "sameNameInOneFolder", { "-j", "1", "-d", "out", "a/x.bmp", "b/x.bmp" },
                         "b/x.bmp: the result \"out/x.svg\" is also the result of a/x.bmp" },
+        ConflictCase { "sameNameInTwoFoldersGiven", { "-j", "1", "-d", "out", "a", "b" },
+            "b/x.bmp: the result \"out/x.svg\" is also the result of a/x.bmp" },
         ConflictCase { "aSourceByAnotherPath", { "-j", "1", "-f", "pgm", "a/x.bmp", "b/../a/x.pgm" },
             "a/x.bmp: the result \"a/x.pgm\" would replace a source image" },
         ConflictCase { "resultNotYetWrittenByAnotherPath", { "-j", "1", "a/x.bmp", "b/../a/x.bmp" },
@@ -442,6 +498,9 @@ TEST_F(MorvideTraceBatch, DamagedOrEmptyPicturesConvertWithAWarning)
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0]["status"].toString(), "ok");
     EXPECT_TRUE(lines[0]["warning"].toString().contains(damage)) << lines[0]["warning"].toString().toStdString();
+    EXPECT_EQ(lines[0]["empty"], QJsonValue(false));
+    EXPECT_EQ(lines[1]["status"].toString(), "ok");
+    EXPECT_EQ(lines[1]["empty"], QJsonValue(true));
     EXPECT_EQ(lines[1]["warning"].toString(), "the drawing is empty: nothing in the picture counts as ink");
     EXPECT_TRUE(QFile::exists(path("damaged.svg")));
 }

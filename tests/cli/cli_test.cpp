@@ -6,7 +6,11 @@
 #include "svgpreview.h"
 #include "trace.h"
 
+#include <QDataStream>
 #include <QPainter>
+#include <QRegularExpression>
+
+#include <array>
 
 namespace {
 
@@ -142,8 +146,9 @@ TEST_F(MorvideTrace, ColourDrawingIsTheWindowsAndKeepsToFormatsWithColour)
 TEST_F(MorvideTrace, HelpTellsTheColourSettingsAndTheReportsFields)
 {
     const Outcome result = run({ "--help" });
-    for (const char *text : { "--colours N", "2 to 64", "--background BG", "auto (default)", "none, every colour an ink",
-             "--palette LIST", "--ink-colour INK", "black (default) or picture", "warning, bytes, paths and seconds" })
+    for (const char *text : { "--colours N", "2 to 64", "--background BG", "auto (default)",
+             "none, every colour an ink", "--palette LIST", "--ink-colour INK", "black (default) or picture",
+             "warning, bytes, paths, empty (true", "--verbose" })
         EXPECT_TRUE(result.out.contains(text)) << text;
 }
 
@@ -376,6 +381,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceTuning,
             { "--shape-from-transparency" }, true, false }),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct SourceSizeCase
+{
+    const char *fixture;
+    QSize pixels;
+};
+
+void PrintTo(const SourceSizeCase &c, std::ostream *os)
+{
+    *os << c.fixture;
+}
+
+class MorvideTraceSourceSize : public MorvideTrace, public testing::WithParamInterface<SourceSizeCase>
+{
+};
+
+// A picture whose file gives no resolution is taken at 96 dpi, as the window takes it: a pixel is 3/4 of a point.
+TEST_P(MorvideTraceSourceSize, PictureWithoutResolutionIsTakenAt96Dpi)
+{
+    const QString input = copyFixture(GetParam().fixture);
+    const Outcome result = run({ "--size", "source", "-o", "drawing.svg", input });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    const QRegularExpressionMatch size = QRegularExpression(R"(width="([\d.]+)pt" height="([\d.]+)pt")")
+                                             .match(QString::fromUtf8(read(path("drawing.svg"))));
+    ASSERT_TRUE(size.hasMatch());
+    EXPECT_NEAR(size.captured(1).toDouble(), GetParam().pixels.width() * 72. / 96, 0.01);
+    EXPECT_NEAR(size.captured(2).toDouble(), GetParam().pixels.height() * 72. / 96, 0.01);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, MorvideTraceSourceSize,
+    testing::Values(SourceSizeCase { "interlaced.png", { 41, 29 } }, SourceSizeCase { "grey-alpha.png", { 37, 23 } },
+        SourceSizeCase { "cmyk.jpg", { 24, 12 } }));
+
 TEST_F(MorvideTrace, ShapeFromTransparencyNeedsTransparency)
 {
     copyFixture("rectangle.bmp");
@@ -383,6 +420,45 @@ TEST_F(MorvideTrace, ShapeFromTransparencyNeedsTransparency)
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains("rectangle.bmp: The picture has no transparency to take a shape from"))
         << result.err.toStdString();
+}
+
+// A black 2 x 2 TIFF with a tag of no known meaning, which libtiff reads with a warning of its own.
+QByteArray tiffWithAnUnknownTag()
+{
+    QByteArray tiff;
+    QDataStream out(&tiff, QIODevice::WriteOnly);
+    out.setByteOrder(QDataStream::LittleEndian);
+    out.writeRawData("II", 2);
+    out << quint16(42) << quint32(8);
+    constexpr quint16 Short = 3, Long = 4;
+    const QList<std::array<quint32, 3>> entries
+        = { { 256, Short, 2 }, { 257, Short, 2 }, { 258, Short, 8 }, { 259, Short, 1 }, { 262, Short, 1 },
+              { 273, Long, 8 + 2 + 9 * 12 + 4 }, { 278, Short, 2 }, { 279, Long, 4 }, { 65000, Short, 7 } };
+    out << quint16(entries.size());
+    for (const auto &[tag, type, value] : entries)
+        out << quint16(tag) << quint16(type) << quint32(1) << value; // a short's value is its first two bytes
+    out << quint32(0);
+    out << quint32(0); // the pixels
+    return tiff;
+}
+
+// What Qt's image plugins and their libraries print of a file they read all the same is for --verbose only.
+TEST_F(MorvideTrace, PluginsSayNothingUnlessVerbose)
+{
+    QFile tiff(path("odd.tif"));
+    ASSERT_TRUE(tiff.open(QIODevice::WriteOnly));
+    tiff.write(tiffWithAnUnknownTag());
+    tiff.close();
+    const QString warning = "Unknown field with tag 65000";
+
+    Outcome result = run({ "-q", "odd.tif" });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_EQ(result.err, "");
+    EXPECT_TRUE(read(path("odd.svg")).contains("<path"));
+
+    result = run({ "-q", "--verbose", "odd.tif" });
+    EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(warning)) << result.err.toStdString();
 }
 
 // Scanners write TIFF; a folder stands for its pictures, and with -r for those of its subfolders too.
@@ -405,7 +481,8 @@ TEST_F(MorvideTrace, TakesTiffWebpAndFolders)
 
     result = run({ "-r", "-d", "all", "scans" });
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
-    EXPECT_EQ(filesIn(path("all")), QStringList({ "page 0.svg", "page 1.svg", "page 2.svg" }));
+    EXPECT_EQ(filesIn(path("all")), QStringList({ "page 1.svg", "page 2.svg" }));
+    EXPECT_EQ(filesIn(path("all/older")), QStringList({ "page 0.svg" }));
 
     ASSERT_TRUE(QDir().mkpath(path("empty")));
     result = run({ "empty" });

@@ -68,6 +68,7 @@ options=$(help_options)
 expect 'morvide-trace -' "$options"
 expect 'morvide-trace --sh' "$(lines --shape-from-transparency --shard)"
 expect 'morvide-trace --for' --format
+expect 'morvide-trace --ver' "$(lines --verbose --version)"
 expect 'morvide-trace -f ' "$(lines svg svgz pdf eps ps dxf geojson gimppath xfig pgm)"
 expect 'morvide-trace --format p' "$(lines pdf ps pgm)"
 expect 'morvide-trace --format=s' "$(lines svg svgz)"

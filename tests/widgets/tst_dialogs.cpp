@@ -16,6 +16,9 @@
 
 #include <algorithm>
 
+#include <png.h>
+#include <zlib.h>
+
 class TestDialogs : public QObject
 {
     Q_OBJECT
@@ -52,11 +55,17 @@ private slots:
         const QStringList lines = memo->toPlainText().split(u'\n');
         QCOMPARE(lines.last(), engineVersion + QStringLiteral(" (license: GNU GPL)"));
         QVERIFY(lines[lines.size() - 2].isEmpty());
-        for (const char *library : { "Qt 6.", "librsvg 2.", "cairo 1.", "GLib 2.", "zlib 1." }) {
+        // Every library the program links, with the version it runs with and its licence.
+        for (const char *library : { "Qt 6", "librsvg 2", "cairo 1", "GLib 2", "zlib 1", "libpng 1", "libjpeg-turbo 2",
+                 "libimagequant 2" }) {
+            const QRegularExpression credit(
+                QStringLiteral("^%1\\.[0-9]+\\.[0-9]+ \\(license: [^)]+\\)$").arg(QLatin1String(library)));
             QVERIFY2(std::any_of(lines.begin(), lines.end(),
-                         [library](const QString &line) { return line.startsWith(QLatin1String(library)); }),
+                         [&credit](const QString &line) { return credit.match(line).hasMatch(); }),
                 library);
         }
+        QVERIFY(lines.contains(QStringLiteral("libpng %1 (license: libpng-2.0)").arg(png_get_libpng_ver(nullptr))));
+        QVERIFY(lines.contains(QStringLiteral("zlib %1 (license: Zlib)").arg(zlibVersion())));
 
         QCOMPARE(memo->verticalScrollBar()->maximum(), 0);
         QTextCursor end(memo->document());

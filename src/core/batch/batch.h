@@ -2,6 +2,7 @@
 
 #include "trace.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -30,9 +31,13 @@ struct Batch
     // The whole list, sorted when a share is taken: the results of all of it are kept apart, this run converts
     // the share's.
     QStringList inputs;
+    // Each input found in a folder given, by its path under that folder ("icons/coffee.png"): its result keeps the
+    // subfolders under the output folder. Other inputs' results go straight into it.
+    QHash<QString, QString> namesInFolders;
     Shard shard;
 
-    // Where the result of one input goes: the output file, else in the output folder, else beside the source.
+    // Where the result of one input goes: the output file, else in the output folder (under the subfolders it was
+    // found in), else beside the source.
     QString targetFor(const QString &input) const;
     // The positions in inputs of the files this share converts.
     QList<qsizetype> share() const;

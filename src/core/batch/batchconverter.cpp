@@ -5,6 +5,7 @@
 #include "saving.h"
 #include "sourceimage.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QHash>
@@ -76,6 +77,9 @@ bool BatchConverter::upToDate(qsizetype index) const
 void BatchConverter::convert(BatchReport::Entry &entry)
 {
     const SourcePicture opened = loadSourceImage(entry.input);
+    // A picture from a subfolder keeps it under the output folder.
+    if (const QString folder = QFileInfo(entry.output).path(); !QDir().mkpath(folder))
+        throw Error(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
     QStringList warnings;
     if (!opened.warning.isEmpty()) {
         warnings << opened.warning;
@@ -103,6 +107,7 @@ void BatchConverter::convert(BatchReport::Entry &entry)
         warnings << QStringLiteral("the drawing is empty: nothing in the picture counts as ink");
         m_progress.drawingEmpty(entry.input);
     }
+    entry.empty = !anyInk;
     entry.warning = warnings.join(QStringLiteral("; "));
     entry.paths = paths;
     entry.bytes = QFileInfo(entry.output).size();

@@ -61,6 +61,7 @@ bool BatchReport::add(const Entry &entry)
         { QStringLiteral("warning"), textOrNull(entry.warning) },
         { QStringLiteral("bytes"), numberOrNull(entry.bytes) },
         { QStringLiteral("paths"), numberOrNull(entry.paths) },
+        { QStringLiteral("empty"), entry.empty ? QJsonValue(*entry.empty) : QJsonValue() },
         { QStringLiteral("seconds"), std::round(entry.seconds * 1000) / 1000 },
     };
     const QByteArray bytes = QJsonDocument(line).toJson(QJsonDocument::Compact) + '\n';

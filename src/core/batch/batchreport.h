@@ -10,7 +10,8 @@ namespace Morvide {
 
 // What a batch did with each file, a line of JSON per file as it ends, so that a batch that is stopped leaves a
 // report of what it did: {"input", "output", "status": "ok" | "failed" | "skipped", "error", "warning", "bytes",
-// "paths", "seconds"}, the keys written in alphabetical order.
+// "paths", "empty", "seconds"}, the keys written in alphabetical order. "empty" is true for a drawing without ink,
+// still "ok" but with a warning, false for one with ink, and null for a picture not converted by this run.
 class BatchReport
 {
 public:
@@ -26,6 +27,7 @@ public:
         std::optional<qint64> bytes; // the result's size, when this run wrote it
         // The drawing's paths, when it was traced as SVG (an engine's export in black and white is not).
         std::optional<int> paths;
+        std::optional<bool> empty; // whether nothing counted as ink, when this run converted the picture
         double seconds = 0;
     };
 

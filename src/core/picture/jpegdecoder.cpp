@@ -215,13 +215,8 @@ std::optional<SourcePicture> decodeJpeg(QIODevice &device, qint64 maxPixels, con
     if (picture.isNull())
         throw Error(QStringLiteral("too large to hold in memory"));
     // The resolution as Qt's decoder takes it, per inch or per centimetre.
-    if (d.info.density_unit == 1) {
-        picture.setDotsPerMeterX(int(100. * d.info.X_density / 2.54));
-        picture.setDotsPerMeterY(int(100. * d.info.Y_density / 2.54));
-    } else if (d.info.density_unit == 2) {
-        picture.setDotsPerMeterX(int(100. * d.info.X_density));
-        picture.setDotsPerMeterY(int(100. * d.info.Y_density));
-    }
+    const double dotsPerUnit = d.info.density_unit == 1 ? 100. / 2.54 : d.info.density_unit == 2 ? 100. : 0;
+    setResolution(picture, int(dotsPerUnit * d.info.X_density), int(dotsPerUnit * d.info.Y_density));
     std::vector<JSAMPROW> rows(BandRows);
     for (int top = 0; top < size.height(); top += BandRows) {
         watch.throwIfCancelled();

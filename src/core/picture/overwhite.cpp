@@ -15,8 +15,7 @@ OverWhite::OverWhite(QSize size)
 
 void OverWhite::setDotsPerMeter(int x, int y)
 {
-    m_opaque.setDotsPerMeterX(x);
-    m_opaque.setDotsPerMeterY(y);
+    setResolution(m_opaque, x, y);
 }
 
 void OverWhite::addRows(const QImage &rows, int top)

@@ -18,7 +18,8 @@ public:
     explicit OverWhite(QSize size);
 
     bool isNull() const { return m_opaque.isNull() || m_opacity.isNull(); }
-    // The resolution gives the drawing its size when it is asked to keep the picture's own.
+    // The resolution gives the drawing its size when it is asked to keep the picture's own; 0 where the file gives
+    // none, as setResolution takes it.
     void setDotsPerMeter(int x, int y);
     // The rows of a picture with an alpha channel, to be placed from row top on.
     void addRows(const QImage &rows, int top);

@@ -145,10 +145,7 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
         QImage opaque(size, channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
         if (opaque.isNull())
             throw Error(QStringLiteral("too large to hold in memory"));
-        if (perMetre) {
-            opaque.setDotsPerMeterX(int(dotsX));
-            opaque.setDotsPerMeterY(int(dotsY));
-        }
+        setResolution(opaque, perMetre ? int(dotsX) : 0, perMetre ? int(dotsY) : 0);
         // Each pass of an interlaced picture adds its pixels to the rows the earlier passes left.
         for (int pass = 0; pass < passes; ++pass) {
             for (int top = 0; top < size.height(); top += BandRows) {
@@ -162,8 +159,7 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
     // Four channels: composited a band at a time, once its rows are whole: at once, or after the last pass of an
     // interlaced picture, which is held whole until then.
     OverWhite overWhite(size);
-    if (perMetre)
-        overWhite.setDotsPerMeter(int(dotsX), int(dotsY));
+    overWhite.setDotsPerMeter(perMetre ? int(dotsX) : 0, perMetre ? int(dotsY) : 0);
     const bool deep = png_get_bit_depth(png, info) == 16;
     const bool interlaced = passes > 1;
     QImage rows(size.width(), interlaced ? size.height() : BandRows,

@@ -61,7 +61,22 @@ SourcePicture opened(const QImage &decoded, const OpeningWatch &watch)
     return forms;
 }
 
+// Qt's reader leaves a picture whose file gives no resolution at a new QImage's: the screen's, or 100 dpi.
+void replaceQtDefaultResolution(QImage &picture)
+{
+    const QImage fresh(1, 1, QImage::Format_Mono);
+    if (picture.dotsPerMeterX() == fresh.dotsPerMeterX() && picture.dotsPerMeterY() == fresh.dotsPerMeterY())
+        setResolution(picture, 0, 0);
+}
+
 } // namespace
+
+void setResolution(QImage &picture, int dotsPerMeterX, int dotsPerMeterY)
+{
+    const bool given = dotsPerMeterX > 0 && dotsPerMeterY > 0;
+    picture.setDotsPerMeterX(given ? dotsPerMeterX : DefaultDotsPerMeter);
+    picture.setDotsPerMeterY(given ? dotsPerMeterY : DefaultDotsPerMeter);
+}
 
 QStringList pictureSuffixes()
 {
@@ -169,7 +184,7 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
     const QSize size = reader.size();
     if (size.isValid() && qint64(size.width()) * size.height() > MaxPixels)
         throw pictureTooLarge(size);
-    const QImage image = reader.read();
+    QImage image = reader.read();
     watch.throwIfCancelled();
     if (image.isNull()) {
         const QString reason = reader.error() == QImageReader::UnsupportedFormatError
@@ -177,6 +192,7 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
             : reader.errorString().toLower();
         throw Error(reason);
     }
+    replaceQtDefaultResolution(image);
     return opened(image, watch);
 }
 

@@ -64,6 +64,13 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
 // (svg, svgz) are left out: they are no pictures to trace, and a folder traced before holds them.
 QStringList pictureSuffixes();
 
+// 96 dpi, in dots per metre: the resolution of a picture whose file gives none, in the window and on the command line
+// alike. Qt gives such a picture the screen's resolution, or 100 dpi where there is no screen.
+constexpr int DefaultDotsPerMeter = 3780;
+
+// Gives picture the resolution its file gives, in dots per metre: 0 where the file gives none, for 96 dpi.
+void setResolution(QImage &picture, int dotsPerMeterX, int dotsPerMeterY);
+
 // The two forms of a decoded picture. Null pictures when there is no memory for them.
 SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch = {});
 

@@ -160,12 +160,16 @@ struct StoredForm
     const char *name;
     std::function<QString(const QTemporaryDir &)> file;
     bool grey = false; // kept at one byte a pixel
+    // What the file gives, or 96 dpi where it gives none (Qt's decoder takes 100 dpi without a screen).
+    QSize dotsPerMeter = QSize(DefaultDotsPerMeter, DefaultDotsPerMeter);
 };
 
 void PrintTo(const StoredForm &c, std::ostream *os)
 {
     *os << c.name;
 }
+
+const QSize Written(11811, 5905);
 
 // A picture of the mixed kind, stored by Qt's writer in the form that the image format takes.
 std::function<QString(const QTemporaryDir &)> written(QImage::Format format, const char *suffix)
@@ -180,6 +184,19 @@ std::function<QString(const QTemporaryDir &)> written(QImage::Format format, con
     };
 }
 
+// A BMP whose header gives no resolution, which Qt's own decoder reads.
+QString bmpWithoutResolution(const QTemporaryDir &folder)
+{
+    QByteArray bmp;
+    QBuffer buffer(&bmp);
+    EXPECT_TRUE(mixedPicture(QSize(37, 23)).convertToFormat(QImage::Format_RGB32).save(&buffer, "BMP"));
+    bmp.replace(38, 8, QByteArray(8, '\0')); // the pixels per metre across and down
+    const QString file = folder.filePath(QStringLiteral("unresolved.bmp"));
+    QFile out(file);
+    EXPECT_TRUE(out.open(QIODevice::WriteOnly) && out.write(bmp) == bmp.size());
+    return file;
+}
+
 std::function<QString(const QTemporaryDir &)> stored(const char *name)
 {
     return [name](const QTemporaryDir &) { return fixture(name); };
@@ -190,7 +207,7 @@ class StoredForms : public testing::TestWithParam<StoredForm>
 };
 
 // However a file stores its pixels, the picture opened is the one that Qt's decoder followed by the whole-picture
-// conversion gives: the same pixels, the same resolution.
+// conversion gives: the same pixels, and the resolution the file gives, or 96 dpi.
 TEST_P(StoredForms, OpenAsTheStraightforwardDecodeDoes)
 {
     const QTemporaryDir folder;
@@ -201,8 +218,7 @@ TEST_P(StoredForms, OpenAsTheStraightforwardDecodeDoes)
     const SourcePicture expected = wholePictureForms(decoded);
     const SourcePicture opened = loadSourceImage(file);
     expectSamePixels(opened.picture, expected.picture);
-    EXPECT_EQ(opened.picture.dotsPerMeterX(), expected.picture.dotsPerMeterX());
-    EXPECT_EQ(opened.picture.dotsPerMeterY(), expected.picture.dotsPerMeterY());
+    EXPECT_EQ(QSize(opened.picture.dotsPerMeterX(), opened.picture.dotsPerMeterY()), GetParam().dotsPerMeter);
     ASSERT_EQ(opened.opacity.isNull(), expected.opacity.isNull());
     if (!expected.opacity.isNull())
         expectSamePixels(opened.opacity, expected.opacity);
@@ -210,10 +226,10 @@ TEST_P(StoredForms, OpenAsTheStraightforwardDecodeDoes)
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, StoredForms,
-    testing::Values(StoredForm { "pngRgb", written(QImage::Format_RGB32, "png") },
-        StoredForm { "pngRgba", written(QImage::Format_ARGB32, "png") },
-        StoredForm { "pngGrey", written(QImage::Format_Grayscale8, "png"), true },
-        StoredForm { "pngPalette", written(QImage::Format_Indexed8, "png") },
+    testing::Values(StoredForm { "pngRgb", written(QImage::Format_RGB32, "png"), false, Written },
+        StoredForm { "pngRgba", written(QImage::Format_ARGB32, "png"), false, Written },
+        StoredForm { "pngGrey", written(QImage::Format_Grayscale8, "png"), true, Written },
+        StoredForm { "pngPalette", written(QImage::Format_Indexed8, "png"), false, Written },
         StoredForm { "pngPaletteWithAlpha",
             [](const QTemporaryDir &folder) {
                 QImage picture = mixedPicture(QSize(64, 48)).convertToFormat(QImage::Format_Indexed8);
@@ -221,22 +237,27 @@ INSTANTIATE_TEST_SUITE_P(Forms, StoredForms,
                 for (qsizetype i = 0; i < colours.size(); ++i)
                     colours[i] = qRgba(qRed(colours[i]), qGreen(colours[i]), qBlue(colours[i]), int(i * 7 % 256));
                 picture.setColorTable(colours);
+                picture.setDotsPerMeterX(Written.width());
+                picture.setDotsPerMeterY(Written.height());
                 const QString file = folder.filePath(QStringLiteral("palette.png"));
                 EXPECT_TRUE(picture.save(file));
                 return file;
-            } },
-        StoredForm { "png16BitRgb", written(QImage::Format_RGBX64, "png") },
-        StoredForm { "png16BitRgba", written(QImage::Format_RGBA64, "png") },
-        StoredForm { "png16BitGrey", written(QImage::Format_Grayscale16, "png"), true },
+            },
+            false, Written },
+        StoredForm { "png16BitRgb", written(QImage::Format_RGBX64, "png"), false, Written },
+        StoredForm { "png16BitRgba", written(QImage::Format_RGBA64, "png"), false, Written },
+        StoredForm { "png16BitGrey", written(QImage::Format_Grayscale16, "png"), true, Written },
         StoredForm { "png16BitGreyWithAlpha", stored("grey-alpha.png") },
-        StoredForm { "png1Bit", written(QImage::Format_Mono, "png") },
+        StoredForm { "png1Bit", written(QImage::Format_Mono, "png"), false, Written },
         StoredForm { "png1BitGrey", stored("one-bit-grey.png"), true },
         StoredForm { "pngInterlaced", stored("interlaced.png") },
-        StoredForm { "bmp", written(QImage::Format_RGB32, "bmp") },
-        StoredForm { "jpeg", written(QImage::Format_RGB32, "jpg") },
-        StoredForm { "jpegGrey", written(QImage::Format_Grayscale8, "jpg"), true },
+        StoredForm { "bmp", written(QImage::Format_RGB32, "bmp"), false, Written },
+        StoredForm { "jpeg", written(QImage::Format_RGB32, "jpg"), false, Written },
+        StoredForm { "jpegGrey", written(QImage::Format_Grayscale8, "jpg"), true, Written },
         StoredForm { "jpegCmyk", stored("cmyk.jpg") },
-        StoredForm { "tiffWithAlpha", written(QImage::Format_ARGB32, "tif") }),
+        StoredForm { "bmpWithoutResolution", bmpWithoutResolution },
+        // TIFF keeps the resolution per inch: 150 dpi comes back as 5906 dots per metre.
+        StoredForm { "tiffWithAlpha", written(QImage::Format_ARGB32, "tif"), false, QSize(11811, 5906) }),
     [](const auto &info) { return std::string(info.param.name); });
 
 class WatchedOpening : public testing::TestWithParam<const char *>
