@@ -1,6 +1,7 @@
 #include "blendpixels.h"
 
 #include "nearestcolour.h"
+#include "rgb.h"
 #include "workerthreads.h"
 
 #include <algorithm>
@@ -23,17 +24,6 @@ constexpr double EndShare = 0.08;
 constexpr int RampStep = 12;
 constexpr int RampReach = 8;
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb at(const QImage &picture, int x, int y)
-{
-    const uchar *p = picture.constScanLine(y) + 3 * x;
-    return { p[0], p[1], p[2] };
-}
-
 // How far along the way from a to b c lies (0 at a, 1 at b), or a negative number when c lies off it.
 double shareAlong(Rgb c, Rgb a, Rgb b)
 {
@@ -54,16 +44,6 @@ bool isBlend(Rgb c, Rgb a, Rgb b)
     return t >= EndShare && t <= 1 - EndShare;
 }
 
-Rgb rgbOf(QRgb colour)
-{
-    return { qRed(colour), qGreen(colour), qBlue(colour) };
-}
-
-int contrast(Rgb a, Rgb b)
-{
-    return std::max({ std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b) });
-}
-
 constexpr std::array<std::array<int, 2>, 4> Directions { { { 1, 0 }, { 0, 1 }, { 1, 1 }, { 1, -1 } } };
 
 // The inks of a picture's pixels, as they were before any blend was given away.
@@ -80,7 +60,7 @@ public:
     // The ink for the pixel at x, y: its own, unless it is a blend or a thin line.
     unsigned char chosen(int x, int y) const
     {
-        const Rgb c = at(m_picture, x, y);
+        const Rgb c = rgbAt(m_picture, x, y);
         const unsigned char own = label(x, y);
         int sharpest = 0;
         unsigned char chosen = own;
@@ -90,7 +70,7 @@ public:
                 const int bx = x + reach * direction[0], by = y + reach * direction[1];
                 if (std::min({ ax, bx, ay, by }) < 0 || std::max(ax, bx) >= width() || std::max(ay, by) >= height())
                     continue;
-                const Rgb a = at(m_picture, ax, ay), b = at(m_picture, bx, by);
+                const Rgb a = rgbAt(m_picture, ax, ay), b = rgbAt(m_picture, bx, by);
                 const int edge = contrast(a, b);
                 if (edge >= EdgeContrast && edge > sharpest && isBlend(c, a, b)) {
                     sharpest = edge;
@@ -118,7 +98,7 @@ private:
         for (int step = 0; step < RampReach; ++step) {
             const int nx = x + dx, ny = y + dy;
             if (nx < 0 || ny < 0 || nx >= width() || ny >= height()
-                || contrast(at(m_picture, x, y), at(m_picture, nx, ny)) < RampStep)
+                || contrast(rgbAt(m_picture, x, y), rgbAt(m_picture, nx, ny)) < RampStep)
                 break;
             x = nx;
             y = ny;

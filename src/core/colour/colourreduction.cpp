@@ -4,6 +4,7 @@
 #include "borderpaper.h"
 #include "error.h"
 #include "nearestcolour.h"
+#include "rgb.h"
 #include "smallregions.h"
 #include "workerthreads.h"
 
@@ -62,37 +63,13 @@ constexpr double AlikeNoise = 3;
 // The quantiser takes the sample as a picture of rows this wide.
 constexpr int SampleWidth = 1024;
 
-struct Rgb
-{
-    int r, g, b;
-};
-
-Rgb at(const QImage &picture, int x, int y)
-{
-    const uchar *p = picture.constScanLine(y) + 3 * x;
-    return { p[0], p[1], p[2] };
-}
-
-int channelDifference(QRgb a, QRgb b)
-{
-    return std::max({ std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b)) });
-}
-
-bool within(Rgb a, QRgb b, int tolerance)
-{
-    return std::abs(a.r - qRed(b)) <= tolerance && std::abs(a.g - qGreen(b)) <= tolerance
-        && std::abs(a.b - qBlue(b)) <= tolerance;
-}
-
 // A flat pixel: one of an area of colour, not on an edge.
 bool isFlat(const QImage &picture, int x, int y)
 {
-    const Rgb centre = at(picture, x, y);
+    const Rgb centre = rgbAt(picture, x, y);
     for (int ny = std::max(0, y - 1); ny <= std::min(picture.height() - 1, y + 1); ++ny)
         for (int nx = std::max(0, x - 1); nx <= std::min(picture.width() - 1, x + 1); ++nx) {
-            const Rgb other = at(picture, nx, ny);
-            if (std::abs(other.r - centre.r) > FlatTolerance || std::abs(other.g - centre.g) > FlatTolerance
-                || std::abs(other.b - centre.b) > FlatTolerance)
+            if (contrast(rgbAt(picture, nx, ny), centre) > FlatTolerance)
                 return false;
         }
     return true;
@@ -102,17 +79,15 @@ bool isFlat(const QImage &picture, int x, int y)
 // diagonally, are of one colour and differ from it.
 bool isLineMiddle(const QImage &picture, int x, int y)
 {
-    const Rgb c = at(picture, x, y);
-    const auto differ = [](Rgb a, Rgb b) {
-        return std::max({ std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b) }) > 2 * FlatTolerance;
-    };
+    const Rgb c = rgbAt(picture, x, y);
+    const auto differ = [](Rgb a, Rgb b) { return contrast(a, b) > 2 * FlatTolerance; };
     for (const auto &[dx, dy] : { std::pair(1, 0), std::pair(0, 1), std::pair(1, 1), std::pair(1, -1) })
         for (int reach = 1; reach <= 2; ++reach) {
             const int ax = x - reach * dx, ay = y - reach * dy, bx = x + reach * dx, by = y + reach * dy;
             if (std::min({ ax, ay, bx, by }) < 0 || std::max(ax, bx) >= picture.width()
                 || std::max(ay, by) >= picture.height())
                 continue;
-            const Rgb a = at(picture, ax, ay), b = at(picture, bx, by);
+            const Rgb a = rgbAt(picture, ax, ay), b = rgbAt(picture, bx, by);
             if (!differ(a, b) && differ(a, c) && differ(b, c))
                 return true;
         }
@@ -122,11 +97,11 @@ bool isLineMiddle(const QImage &picture, int x, int y)
 // Deep inside an area of one colour: the pixels InsideReach away on each side are flat and of its colour.
 bool isInside(const QImage &picture, int x, int y)
 {
-    const Rgb centre = at(picture, x, y);
+    const Rgb centre = rgbAt(picture, x, y);
     const auto near = [&](int nx, int ny) {
-        const Rgb other = at(picture, std::clamp(nx, 0, picture.width() - 1), std::clamp(ny, 0, picture.height() - 1));
-        return std::abs(other.r - centre.r) <= FlatTolerance && std::abs(other.g - centre.g) <= FlatTolerance
-            && std::abs(other.b - centre.b) <= FlatTolerance;
+        const Rgb other
+            = rgbAt(picture, std::clamp(nx, 0, picture.width() - 1), std::clamp(ny, 0, picture.height() - 1));
+        return contrast(other, centre) <= FlatTolerance;
     };
     return near(x - InsideReach, y) && near(x + InsideReach, y) && near(x, y - InsideReach) && near(x, y + InsideReach);
 }
@@ -190,13 +165,13 @@ Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QR
             if (isLeftOut(leftOut, x, y))
                 continue;
             const bool inArea = isFlat(picture, x, y);
-            const Rgb own = at(picture, x, y);
+            const Rgb own = rgbAt(picture, x, y);
             const Rgb colour = inArea ? meanAround(picture, x, y) : own;
             if (inArea) {
                 deviation += std::abs(own.r - colour.r) + std::abs(own.g - colour.g) + std::abs(own.b - colour.b);
                 ++inAreas;
             }
-            if (paper && within(colour, *paper, PaperTolerance))
+            if (paper && contrast(colour, rgbOf(*paper)) <= PaperTolerance)
                 continue;
             const Depth depth = inArea ? (isInside(picture, x, y) ? Depth::Inside : Depth::Flat)
                                        : (isLineMiddle(picture, x, y) ? Depth::Flat : Depth::Edge);
@@ -330,7 +305,7 @@ QList<QRgb> meanColours(const QList<QRgb> &colours, const Sample &sample, std::o
         for (size_t i = 0; i < sums.size() && !merged; ++i)
             for (size_t j = i + 1; j < sums.size() && !merged; ++j) {
                 const std::optional<QRgb> a = meanOf(sums[i]), b = meanOf(sums[j]);
-                if (!a || !b || channelDifference(*a, *b) > alike)
+                if (!a || !b || contrast(rgbOf(*a), rgbOf(*b)) > alike)
                     continue;
                 for (size_t depth = 0; depth < 3; ++depth)
                     for (size_t part = 0; part < 4; ++part)
