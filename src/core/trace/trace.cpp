@@ -37,26 +37,24 @@ QRgb inkColourOf(const SourcePicture &source, const TraceSettings &settings)
 {
     if (settings.inkColour == InkColour::Black)
         return qRgb(0, 0, 0);
-    const QImage picture = source.picture.convertToFormat(QImage::Format_RGB888);
+    const QImage &picture = source.picture;
+    // The opacity where the shape comes from transparency; the picture itself otherwise.
     const QImage &decider = source.forTrace(settings.shapeFromTransparency);
-    const QImage grey = &decider == &source.picture ? QImage() : decider.convertToFormat(QImage::Format_Grayscale8);
-    // Every step-th pixel of every step-th row, a million at most: the mean of so many is the mean of all.
+    // Every step-th pixel of every step-th row, a million at most: the mean of so many is the mean of all, and a
+    // large picture is read where sampled, not converted whole.
     const int step = std::max(1, int(std::sqrt(double(picture.width()) * picture.height() / (1 << 20))));
     qint64 sums[3] = {}, count = 0;
-    for (int y = 0; y < picture.height(); y += step) {
-        const uchar *rgb = picture.constScanLine(y);
-        const uchar *opacity = grey.isNull() ? nullptr : grey.constScanLine(y);
+    for (int y = 0; y < picture.height(); y += step)
         for (int x = 0; x < picture.width(); x += step) {
-            const uchar *p = rgb + 3 * x;
-            const bool ink = opacity ? settings.ink.isInk(opacity[x], opacity[x], opacity[x])
-                                     : settings.ink.isInk(p[0], p[1], p[2]);
-            if (!ink)
+            const QRgb decides = decider.pixel(x, y);
+            if (!settings.ink.isInk(qRed(decides), qGreen(decides), qBlue(decides)))
                 continue;
-            for (int channel = 0; channel < 3; ++channel)
-                sums[channel] += p[channel];
+            const QRgb colour = picture.pixel(x, y);
+            sums[0] += qRed(colour);
+            sums[1] += qGreen(colour);
+            sums[2] += qBlue(colour);
             ++count;
         }
-    }
     if (count == 0)
         return qRgb(0, 0, 0);
     return qRgb(int(sums[0] / count), int(sums[1] / count), int(sums[2] / count));
