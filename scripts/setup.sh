@@ -17,8 +17,9 @@ packages=(
   dpkg-dev man-db bash-completion
 )
 # Only the tests need these: GNU parallel over SSH to a server of the test's own; lintian and xdotool for the
-# Debian package, checked and its installed window found.
-test_packages=(parallel rsync openssh-server lintian xdotool)
+# Debian package, checked and its installed window found; a single-stroke font, the truth a centreline trace is
+# measured against.
+test_packages=(parallel rsync openssh-server lintian xdotool hershey-fonts-data)
 # The Windows registry code is cross-built and tested under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)
 

@@ -61,21 +61,57 @@ QString vectorSizeArguments(const OutputSize &size, const QImage &source, QSize 
     return arguments;
 }
 
-QString pageSizeArgument(const OutputSize &size, const QImage &source, QSize traceSize)
+namespace {
+
+// The drawing's width and height in a unit the engine knows.
+struct Extent
 {
-    if (source.isNull() || traceSize.isEmpty())
-        return {};
-    if (size.fromSource) {
-        const double widthInches = source.width() / (source.dotsPerMeterX() * MetresPerInch);
-        const double heightInches = source.height() / (source.dotsPerMeterY() * MetresPerInch);
-        return number(widthInches) + u'x' + number(heightInches) + QStringLiteral("in");
-    }
+    double width;
+    double height;
+    QString unit;
+};
+
+Extent drawingExtent(const OutputSize &size, const QImage &source, QSize traceSize)
+{
+    if (size.fromSource)
+        return { source.width() / (source.dotsPerMeterX() * MetresPerInch),
+            source.height() / (source.dotsPerMeterY() * MetresPerInch), QStringLiteral("in") };
     const bool pixels = size.unit == u"px";
     const double width = pixels ? size.width * PointsPerPixel : size.width;
     // The engine draws the height by the traced bitmap's proportions unless it is given, as the picture's.
     const double height = sameProportions(source.size(), traceSize) ? width * traceSize.height() / traceSize.width()
                                                                     : width * source.height() / source.width();
-    return number(width) + u'x' + number(height) + (pixels ? QStringLiteral("pt") : size.unit);
+    return { width, height, pixels ? QStringLiteral("pt") : size.unit };
+}
+
+double pointsPer(const QString &unit)
+{
+    if (unit == u"in")
+        return 72;
+    if (unit == u"mm")
+        return 72 / 25.4;
+    if (unit == u"cm")
+        return 72 / 2.54;
+    return 1;
+}
+
+} // namespace
+
+QString pageSizeArgument(const OutputSize &size, const QImage &source, QSize traceSize)
+{
+    if (source.isNull() || traceSize.isEmpty())
+        return {};
+    const Extent extent = drawingExtent(size, source, traceSize);
+    return number(extent.width) + u'x' + number(extent.height) + extent.unit;
+}
+
+QSizeF drawingSizeInPoints(const OutputSize &size, const QImage &source, QSize traceSize)
+{
+    if (source.isNull() || traceSize.isEmpty())
+        return {};
+    const Extent extent = drawingExtent(size, source, traceSize);
+    const double points = pointsPer(extent.unit);
+    return { extent.width * points, extent.height * points };
 }
 
 QString pixelSizeArguments(QSize sourceSize, QSize traceSize)

@@ -2,6 +2,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QSizeF>
 #include <QString>
 
 #include <optional>
@@ -31,6 +32,9 @@ QString vectorSizeArguments(const OutputSize &size, const QImage &source, QSize 
 // The same drawing's width and height as the engine's page size ("20x32.5in"), for the backends of a fixed page
 // (PostScript), which would otherwise put it on a Letter page.
 QString pageSizeArgument(const OutputSize &size, const QImage &source, QSize traceSize);
+
+// The same drawing's width and height in points, for the drawings written without the engine.
+QSizeF drawingSizeInPoints(const OutputSize &size, const QImage &source, QSize traceSize);
 
 // The same for the backends that count in pixels (pgm, gimppath, dxf, geojson): the picture's size in pixels where
 // the trace size has other proportions, else nothing, so that they keep the traced bitmap's size.

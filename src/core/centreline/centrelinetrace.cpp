@@ -1,0 +1,137 @@
+#include "centrelinetrace.h"
+
+#include "curvefit.h"
+#include "error.h"
+#include "inkmask.h"
+#include "skeletongraph.h"
+#include "strokedrawing.h"
+#include "thinning.h"
+
+#include <QLineF>
+
+#include <opencv2/imgproc.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Morvide {
+
+namespace {
+
+void throwIfCancelled(const std::atomic<bool> *cancel)
+{
+    if (cancel && cancel->load())
+        throw Cancelled();
+}
+
+double median(std::vector<float> values)
+{
+    std::nth_element(values.begin(), values.begin() + ptrdiff_t(values.size() / 2), values.end());
+    return values[values.size() / 2];
+}
+
+constexpr double Step = 0.25;
+
+// How far the ink goes on beyond a line's end, the way it leaves: to the edge between its last pixel and the paper.
+double inkAhead(const cv::Mat1f &distances, QPointF end, QPointF way)
+{
+    double ahead = 0;
+    for (;; ahead += Step) {
+        const QPointF next = end + way * (ahead + Step);
+        const int x = int(std::floor(next.x())), y = int(std::floor(next.y()));
+        if (x < 0 || y < 0 || x >= distances.cols || y >= distances.rows || distances(y, x) == 0)
+            return ahead;
+    }
+}
+
+// The points of a line from its first, a free end, moved to the centre of its ink's round end, which the stroke's
+// own round cap draws: a thinned line stops short of it, or reaches past it into the round end.
+void placeStart(std::vector<QPointF> &points, std::vector<float> &pointDistances, const cv::Mat1f &distances,
+    double halfWidth)
+{
+    const QLineF back(points[std::min<size_t>(4, points.size() - 1)], points.front());
+    if (back.length() == 0)
+        return;
+    const QPointF way = (back.p2() - back.p1()) / back.length();
+    const double outward = inkAhead(distances, points.front(), way) - halfWidth;
+    if (outward >= 0) {
+        points.front() += way * outward;
+        return;
+    }
+    double along = 0;
+    size_t first = 0;
+    while (first + 2 < points.size() && along < -outward) {
+        along += QLineF(points[first], points[first + 1]).length();
+        ++first;
+    }
+    points.erase(points.begin(), points.begin() + ptrdiff_t(first));
+    pointDistances.erase(pointDistances.begin(), pointDistances.begin() + ptrdiff_t(first));
+}
+
+void reverse(MiddleLine &line)
+{
+    std::reverse(line.points.begin(), line.points.end());
+    std::reverse(line.distances.begin(), line.distances.end());
+}
+
+// A line shorter than it is wide is a dot at its thickest; a longer one's free ends go to their round ends' centres.
+void placeFreeEnds(MiddleLine &line, const cv::Mat1f &distances, double width)
+{
+    if (line.points.size() < 2)
+        return;
+    if (line.freeStart && line.freeEnd && QLineF(line.points.front(), line.points.back()).length() < width / 2) {
+        const auto thickest = std::max_element(line.distances.begin(), line.distances.end()) - line.distances.begin();
+        line.points = { line.points[size_t(thickest)] };
+        line.distances = { line.distances[size_t(thickest)] };
+        return;
+    }
+    if (line.freeStart)
+        placeStart(line.points, line.distances, distances, width / 2);
+    if (line.freeEnd) {
+        reverse(line);
+        placeStart(line.points, line.distances, distances, width / 2);
+        reverse(line);
+    }
+}
+
+// The width of a line drawn by a pen whose edge lies between the last pixel of ink and the first of paper: twice
+// the distance from its middle to the nearest pixel of paper, less the half pixel by which that overshoots on
+// average. The median, which the junctions' wider middles do not move.
+double lineWidth(const std::vector<float> &distances)
+{
+    return std::max(1.0, 2.0 * median(distances) - 0.5);
+}
+
+} // namespace
+
+std::vector<Stroke> centrelineStrokes(cv::Mat1b &mask, int cleanNoise, double tolerance, const std::atomic<bool> *cancel)
+{
+    dropSpecks(mask, cleanNoise);
+    throwIfCancelled(cancel);
+    cv::Mat1f distances;
+    cv::distanceTransform(mask, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    throwIfCancelled(cancel);
+    thin(mask, cancel);
+    SkeletonGraph graph(mask, distances);
+    graph.pruneSpurs();
+    std::vector<Stroke> strokes;
+    for (MiddleLine &line : graph.lines()) {
+        const double width = lineWidth(line.distances);
+        placeFreeEnds(line, distances, width);
+        Stroke stroke = fitStroke(line.points, line.closed, tolerance);
+        stroke.width = width;
+        strokes.push_back(std::move(stroke));
+    }
+    return strokes;
+}
+
+CentrelineDrawing traceCentrelines(const QImage &picture, QSize bitmapSize, QSizeF drawingSize,
+    const CentrelineSettings &settings, const std::atomic<bool> *cancel)
+{
+    cv::Mat1b mask = inkMask(picture, bitmapSize, settings.ink, cancel);
+    const std::vector<Stroke> strokes = centrelineStrokes(mask, settings.cleanNoise, settings.tolerance, cancel);
+    return { strokeSvg(strokes, bitmapSize, drawingSize, settings.colour), int(strokes.size()),
+        strokeLength(strokes, bitmapSize, drawingSize) };
+}
+
+} // namespace Morvide

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <opencv2/core/mat.hpp>
+
+#include <array>
+
+namespace Morvide {
+
+// A pixel's eight neighbours as the bits of a byte, clockwise from the one above: bit 0 north, 1 north-east,
+// 2 east, 3 south-east, 4 south, 5 south-west, 6 west, 7 north-west. Even bits are the straight neighbours.
+enum Neighbour : unsigned { North = 1, NorthEast = 2, East = 4, SouthEast = 8, South = 16, SouthWest = 32, West = 64,
+    NorthWest = 128 };
+
+// The offsets of the neighbours, bit by bit.
+inline const std::array<cv::Point, 8> NeighbourOffsets
+    = { cv::Point(0, -1), cv::Point(1, -1), cv::Point(1, 0), cv::Point(1, 1), cv::Point(0, 1), cv::Point(-1, 1),
+          cv::Point(-1, 0), cv::Point(-1, -1) };
+
+// Which neighbours of (x, y) are not 0; those outside the mask are.
+inline unsigned neighbourBits(const cv::Mat1b &mask, int x, int y)
+{
+    unsigned bits = 0;
+    const bool inside = x > 0 && y > 0 && x + 1 < mask.cols && y + 1 < mask.rows;
+    for (int i = 0; i < 8; ++i) {
+        const cv::Point p(x + NeighbourOffsets[size_t(i)].x, y + NeighbourOffsets[size_t(i)].y);
+        if ((inside || (p.x >= 0 && p.y >= 0 && p.x < mask.cols && p.y < mask.rows)) && mask(p))
+            bits |= 1u << i;
+    }
+    return bits;
+}
+
+} // namespace Morvide
