@@ -256,6 +256,7 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     settings.ink.invert = ui->CheckBox1->isChecked();
     settings.colours = ui->UpDown7->typedPosition();
     settings.shapeFromTransparency = ui->CheckBox2->isChecked();
+    settings.centreline = ui->CentrelineBox->isChecked();
     colourControls->applyTo(settings);
     if (ConfigDlg)
         settings.outputSize = ConfigDlg->outputSize();
@@ -345,6 +346,7 @@ void TForm1::ExportWithEngine(const QString &fileName)
     lastRun.ink = ResultSettings.ink;
     lastRun.sourceSize = SourceBitmap.size();
     lastRun.inColour = ResultSettings.inColour();
+    lastRun.strokes = ResultSettings.centreline;
     lastRun.svgData = SvgData;
     const QImage source
         = Morvide::SourcePicture { SourceBitmap, SourceOpacity }.forTrace(ResultSettings.shapeFromTransparency);
@@ -485,7 +487,8 @@ void TForm1::traceFinished()
     SvgData = result.svgData;
     SvgSize = qint32(SvgData.size());
     StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));
-    pathsPanel->setText(Morvide::pathCountText(result.paths));
+    pathsPanel->setText(result.strokes ? Morvide::strokeCountText(result.paths, result.strokeMetres)
+                                       : Morvide::pathCountText(result.paths));
     // With "Live" ticked, a new drawing of the picture on screen keeps the zoom and place the user is judging it
     // at; the first drawing of a picture is fitted to the pane.
     const bool keepView = resultMatchesSource && ui->CheckBox3->isChecked();
@@ -522,12 +525,12 @@ void TForm1::updateControls()
     ui->SpeedButton5->setEnabled(!busy && resultMatchesSource);
     ui->SpeedButton8->setVisible(busy);
     for (QWidget *setting : std::initializer_list<QWidget *> { ui->Edit2, ui->UpDown2, ui->Edit3, ui->UpDown3,
-             ui->Edit5, ui->UpDown5 })
+             ui->Edit5, ui->UpDown5, ui->CentrelineBox })
         setting->setEnabled(settingsOpen);
     const Morvide::TraceSettings shown = settingsFromControls();
-    // A palette gives the inks, whatever their number.
+    // A palette gives the inks, whatever their number; strokes are drawn in one.
     for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label7, ui->Edit7, ui->UpDown7 })
-        setting->setEnabled(settingsOpen && shown.palette.isEmpty());
+        setting->setEnabled(settingsOpen && shown.palette.isEmpty() && !shown.centreline);
     // The ink rule decides black and white only; colour layers come from the colours themselves.
     for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label6, ui->Edit6, ui->UpDown6, ui->CheckBox1 })
         setting->setEnabled(settingsOpen && !shown.inColour());
@@ -580,8 +583,9 @@ void TForm1::setUpSettingsWatch()
     // The number of colours and a palette decide which settings apply.
     connectHandler(ui->Edit7, &QLineEdit::textChanged, &TForm1::updateControls);
     connectHandler(colourControls, &ColourControls::changed, &TForm1::updateControls);
-    for (QAbstractButton *box : { ui->CheckBox1, ui->CheckBox2, ui->CheckBox3 })
+    for (QAbstractButton *box : { ui->CheckBox1, ui->CheckBox2, ui->CentrelineBox, ui->CheckBox3 })
         settingsWatch->watch(box);
+    connectHandler(ui->CentrelineBox, &QAbstractButton::toggled, &TForm1::updateControls);
     connectHandler(settingsWatch, &SettingsWatch::changed, &TForm1::updateSettingsHint);
     connectHandler(settingsWatch, &SettingsWatch::rested, &TForm1::liveTraceDue);
     // Ticking "Live" during a run opens the settings at once.

@@ -170,6 +170,10 @@ void expandInputs(const QList<InputSource> &sources, bool nulSeparated, bool rec
 // inks itself, the background is a colour trace's, and the ink's colour a one-colour trace's.
 void refuseColourSettingsThatDoNotApply(const TraceSettings &settings, bool coloursGiven)
 {
+    if (settings.centreline && (settings.colours > 1 || !settings.palette.isEmpty()))
+        throw UsageError(QStringLiteral("--centreline draws its strokes in one colour: it cannot be given with %1")
+                             .arg(settings.palette.isEmpty() ? QStringLiteral("--colours %1").arg(settings.colours)
+                                                             : QStringLiteral("--palette")));
     if (!settings.palette.isEmpty() && coloursGiven)
         throw UsageError(QStringLiteral("--palette gives the inks, so --colours cannot be given with it"));
     if (!settings.inColour() && settings.background != Background())
@@ -241,6 +245,10 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         }
         if (argument == u"--invert") {
             options.batch.settings.ink.invert = true;
+            continue;
+        }
+        if (argument == u"--centreline") {
+            options.batch.settings.centreline = true;
             continue;
         }
         if (argument == u"--shape-from-transparency") {
@@ -370,6 +378,8 @@ QString batchHelpText()
         "  --palette LIST    trace in these inks, colours separated by commas (\"#d70a53,#000000\"), instead of\n"
         "                    the inks --colours finds (default: none)\n"
         "  --ink-colour INK  the colour of a one-colour trace: black (default) or picture, the picture's own ink\n"
+        "  --centreline      trace each line of ink as one stroke along its middle, as wide as the line, for pen\n"
+        "                    plotters, lasers and cutters (one colour; svg, svgz, pdf, eps and ps hold strokes)\n"
         "  --size SIZE       width of the vector formats: 20in (default), a width in in, mm, cm, pt or px, or\n"
         "                    \"source\" for the picture's own size at the resolution its file gives (96 dpi if none)\n"
         "  --shape-from-transparency\n"

@@ -89,7 +89,7 @@ void BatchConverter::convert(BatchReport::Entry &entry)
     bool anyInk = true;
     std::optional<int> paths;
     const TraceSettings &settings = m_batch.settings;
-    if (saveFormatFor(entry.output) == SaveFormat::Engine && !settings.inColour()) {
+    if (saveFormatFor(entry.output) == SaveFormat::Engine && !settings.inColour() && !settings.centreline) {
         const auto inkColour = settings.inkColour == InkColour::Picture ? std::optional(inkColourOf(opened, settings))
                                                                         : std::nullopt;
         exportWithEngine(entry.output, m_enginePath, picture, planTrace(opened.picture, settings, inkColour), &m_cancel,

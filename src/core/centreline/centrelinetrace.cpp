@@ -44,11 +44,39 @@ double inkAhead(const cv::Mat1f &distances, QPointF end, QPointF way)
     }
 }
 
+// The points next to a free end the end is put in line with: more than a step of the pixel grid.
+constexpr size_t EndLineReach = 8;
+
+// A free end's pixel lies up to half a pixel off the line's middle: it is moved onto the straight line that best
+// fits the points next to it.
+void alignStart(std::vector<QPointF> &points)
+{
+    const size_t count = std::min(EndLineReach, points.size() - 1);
+    if (count < 2)
+        return;
+    QPointF centre;
+    for (size_t i = 1; i <= count; ++i)
+        centre += points[i];
+    centre /= double(count);
+    double xx = 0, xy = 0, yy = 0;
+    for (size_t i = 1; i <= count; ++i) {
+        const QPointF d = points[i] - centre;
+        xx += d.x() * d.x();
+        xy += d.x() * d.y();
+        yy += d.y() * d.y();
+    }
+    const double angle = 0.5 * std::atan2(2 * xy, xx - yy);
+    const QPointF way(std::cos(angle), std::sin(angle));
+    const QPointF offset = points.front() - centre;
+    points.front() = centre + way * (offset.x() * way.x() + offset.y() * way.y());
+}
+
 // The points of a line from its first, a free end, moved to the centre of its ink's round end, which the stroke's
 // own round cap draws: a thinned line stops short of it, or reaches past it into the round end.
 void placeStart(std::vector<QPointF> &points, std::vector<float> &pointDistances, const cv::Mat1f &distances,
     double halfWidth)
 {
+    alignStart(points);
     const QLineF back(points[std::min<size_t>(4, points.size() - 1)], points.front());
     if (back.length() == 0)
         return;

@@ -17,6 +17,12 @@ constexpr int CornerReach = 4;
 constexpr int SmoothingPasses = 3;
 // Newton steps that move the points' parameters onto the curve before a fit is split.
 constexpr int Reparameterisations = 4;
+// The points on either side from which a tangent is taken: one pixel's step would tilt it by up to 45 degrees.
+constexpr int TangentReach = 4;
+// The points a run's end tangent is taken from.
+constexpr int EndTangentReach = 8;
+// A straight line leaves within about 15 degrees of the way the line goes on either side.
+const double StraightAlong = std::cos(15 * std::numbers::pi / 180);
 
 double dot(QPointF a, QPointF b)
 {
@@ -72,7 +78,7 @@ public:
 
     void fit(size_t first, size_t last, QPointF startTangent, QPointF endTangent)
     {
-        if (isStraight(first, last)) {
+        if (isStraight(first, last, startTangent, endTangent)) {
             m_out.push_back({ {}, {}, m_points[last], true });
             return;
         }
@@ -88,19 +94,24 @@ public:
             m_out.push_back({ cubic.p1, cubic.p2, cubic.p3, false });
             return;
         }
-        const QPointF centreTangent = unit(m_points[split - 1] - m_points[split + 1]);
+        const size_t reach = std::min({ size_t(TangentReach), split - first, last - split });
+        const QPointF centreTangent = unit(m_points[split - reach] - m_points[split + reach]);
         fit(first, split, startTangent, centreTangent);
         fit(split, last, -centreTangent, endTangent);
     }
 
 private:
-    bool isStraight(size_t first, size_t last) const
+    // Points that lie on their chord, which leaves and arrives the way the line around goes: a straight line in a
+    // curve would make a kink where it meets it.
+    bool isStraight(size_t first, size_t last, QPointF startTangent, QPointF endTangent) const
     {
         const QLineF chord(m_points[first], m_points[last]);
         const double length = chord.length();
         if (length == 0)
             return last - first < 2;
         const QPointF along = (chord.p2() - chord.p1()) / length;
+        if (last - first >= 2 && (dot(startTangent, along) < StraightAlong || dot(-endTangent, along) < StraightAlong))
+            return false;
         for (size_t i = first + 1; i < last; ++i) {
             const QPointF offset = m_points[i] - chord.p1();
             if (std::abs(offset.x() * along.y() - offset.y() * along.x()) > m_tolerance / 2)
@@ -193,10 +204,15 @@ void smooth(std::vector<QPointF> &points, size_t first, size_t last)
     }
 }
 
+// The way a run of points leaves its end at: towards the middle of its next few points, which a step of the pixel
+// grid tilts far less than it tilts the next point alone.
 QPointF tangentFrom(const std::vector<QPointF> &points, size_t at, size_t towards)
 {
-    const size_t reach = std::min<size_t>(CornerReach, at < towards ? towards - at : at - towards);
-    return unit(points[at < towards ? at + reach : at - reach] - points[at]);
+    const size_t reach = std::min<size_t>(EndTangentReach, at < towards ? towards - at : at - towards);
+    QPointF sum;
+    for (size_t k = 1; k <= reach; ++k)
+        sum += points[at < towards ? at + k : at - k] - points[at];
+    return unit(sum);
 }
 
 } // namespace
@@ -265,8 +281,8 @@ Stroke fitStroke(const std::vector<QPointF> &line, bool closed, double tolerance
     for (size_t i = 1; i < stops.size(); ++i) {
         const size_t first = stops[i - 1], last = stops[i];
         QPointF startTangent = tangentFrom(points, first, last), endTangent = tangentFrom(points, last, first);
-        if (closed && cut.empty() && points.size() > 2) {
-            startTangent = unit(points[1] - points[points.size() - 2]);
+        if (closed && cut.empty() && points.size() > 2 * TangentReach) {
+            startTangent = unit(points[TangentReach] - points[points.size() - 1 - TangentReach]);
             endTangent = -startTangent;
         }
         fitter.fit(first, last, startTangent, endTangent);

@@ -192,6 +192,8 @@ void SkeletonGraph::mergeThrough(int node)
     Edge &first = m_edges[size_t(edges[0])];
     if (edges[0] == edges[1]) {
         first.from = first.to = -1;
+        first.points.erase(first.points.begin());
+        first.distances.erase(first.distances.begin());
         first.points.pop_back();
         first.distances.pop_back();
         m_nodes[size_t(node)].edges.clear();
@@ -208,6 +210,9 @@ void SkeletonGraph::mergeThrough(int node)
         std::reverse(second.distances.begin(), second.distances.end());
         std::swap(second.from, second.to);
     }
+    // The node's centre goes: the middle of a cluster of pixels that is no longer a junction may lie off the line.
+    first.points.pop_back();
+    first.distances.pop_back();
     first.points.insert(first.points.end(), second.points.begin() + 1, second.points.end());
     first.distances.insert(first.distances.end(), second.distances.begin() + 1, second.distances.end());
     first.to = second.to;

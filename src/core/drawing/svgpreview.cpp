@@ -272,4 +272,18 @@ QString pathCountText(int paths)
     return paths == 1 ? QStringLiteral("1 path") : QStringLiteral("%1 paths").arg(paths);
 }
 
+QString strokeCountText(int strokes, double metres)
+{
+    const QString count = strokes == 1 ? QStringLiteral("1 stroke") : QStringLiteral("%1 strokes").arg(strokes);
+    // Metres from one on, as a plotter's pen is judged; centimetres below, millimetres for the shortest.
+    QString length;
+    if (metres >= 1)
+        length = QStringLiteral("%1 m").arg(metres, 0, 'f', 1);
+    else if (metres >= 0.01)
+        length = QStringLiteral("%1 cm").arg(metres * 100, 0, 'f', 1);
+    else
+        length = QStringLiteral("%1 mm").arg(metres * 1000, 0, 'f', 1);
+    return count + QStringLiteral(", ") + length;
+}
+
 } // namespace Morvide

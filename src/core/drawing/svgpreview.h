@@ -52,5 +52,7 @@ QByteArray renderSvgAsVectors(const QByteArray &svgData, VectorFormat format);
 QString svgSizeText(qint64 bytes);
 // The status bar's text for a drawing of that many paths: "1 path", "474 paths".
 QString pathCountText(int paths);
+// The status bar's count of a drawing's strokes and their length on the drawing: "412 strokes, 18.3 m".
+QString strokeCountText(int strokes, double metres);
 
 } // namespace Morvide

@@ -55,16 +55,21 @@ void writeWhole(const QString &target, const QByteArray &content)
     out.commit();
 }
 
-// A colour drawing saved by another name than .svg or .svgz: the formats that hold colour are drawn from the SVG;
-// the engine's others would draw every ink black.
-QByteArray colourDrawingAs(const QString &backend, const QByteArray &svg)
+// A colour drawing, or one of strokes, saved by another name than .svg or .svgz: the formats that hold colour and
+// strokes are drawn from the SVG; the engine's others would draw every ink black, or trace outlines.
+QByteArray drawingAs(const QString &backend, const TraceResult &result)
 {
+    const QByteArray &svg = result.svgData;
     if (backend == u"pdf")
         return renderSvgAsVectors(svg, VectorFormat::Pdf);
     if (backend == u"eps")
         return renderSvgAsVectors(svg, VectorFormat::Eps);
     if (backend == u"ps")
         return renderSvgAsVectors(svg, VectorFormat::Ps);
+    if (result.strokes)
+        throw Error(QStringLiteral("A drawing of strokes cannot be saved as %1, a format without open paths: save it "
+                                   "as SVG, SVGZ, PDF, EPS or PS, or trace it without Centreline")
+                        .arg(backend.toUpper()));
     throw Error(QStringLiteral("A drawing in colour cannot be saved as %1, a format without colour: save it as SVG, "
                                "SVGZ, PDF, EPS or PS, or trace it with 1 colour")
                     .arg(backend.toUpper()));
@@ -132,8 +137,8 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
     if (result.engineArgs.isEmpty())
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
     const QString backend = engineBackendFor(target);
-    if (result.inColour) {
-        writeWhole(target, colourDrawingAs(backend, result.svgData));
+    if (result.inColour || result.strokes) {
+        writeWhole(target, drawingAs(backend, result));
         return;
     }
     const QByteArray exported = [&] {

@@ -1,5 +1,6 @@
 #include "trace.h"
 
+#include "centrelinetrace.h"
 #include "colourtrace.h"
 #include "engineargs.h"
 #include "engineinput.h"
@@ -30,6 +31,7 @@ TraceResult planTrace(const QImage &source, const TraceSettings &settings, std::
     plan.ink = settings.ink;
     plan.sourceSize = source.size();
     plan.inColour = settings.inColour();
+    plan.strokes = settings.centreline;
     return plan;
 }
 
@@ -78,6 +80,20 @@ QByteArray traceInColour(const QString &enginePath, const SourcePicture &source,
         plan.engineArgs, engines, cancel);
 }
 
+// The strokes along the middle of the ink, drawn without the engine at the size its drawing would have.
+void traceStrokes(TraceResult &result, const SourcePicture &source, const TraceSettings &settings, QRgb colour,
+    const std::atomic<bool> *cancel)
+{
+    const QSize size(result.traceWidth, result.traceHeight);
+    // Simplify is the engine's corner threshold, 1 by default: here as many pixels of tolerance.
+    const CentrelineSettings centreline { settings.ink, settings.cleanNoise, double(settings.simplify), colour };
+    const CentrelineDrawing drawing = traceCentrelines(source.forTrace(settings.shapeFromTransparency), size,
+        drawingSizeInPoints(settings.outputSize, source.picture, size), centreline, cancel);
+    result.svgData = drawing.svg;
+    result.paths = drawing.strokes;
+    result.strokeMetres = drawing.metres;
+}
+
 } // namespace
 
 TraceResult trace(const QString &enginePath, const SourcePicture &source, const TraceSettings &settings,
@@ -87,8 +103,12 @@ TraceResult trace(const QString &enginePath, const SourcePicture &source, const 
         throw Error(QStringLiteral("There is no picture to trace"));
 
     const bool ownColour = !settings.inColour() && settings.inkColour == InkColour::Picture;
-    TraceResult result = planTrace(
-        source.picture, settings, ownColour ? std::optional<QRgb>(inkColourOf(source, settings)) : std::nullopt);
+    const std::optional<QRgb> colour = ownColour ? std::optional<QRgb>(inkColourOf(source, settings)) : std::nullopt;
+    TraceResult result = planTrace(source.picture, settings, colour);
+    if (result.strokes) {
+        traceStrokes(result, source, settings, colour.value_or(qRgb(0, 0, 0)), cancel);
+        return result;
+    }
     if (result.inColour) {
         result.svgData = traceInColour(enginePath, source, settings, result, cancel, engines);
         result.paths = int(result.svgData.count("<path"));

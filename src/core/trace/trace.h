@@ -32,8 +32,11 @@ struct TraceSettings
     Background background;
     // The inks of a colour trace, given: when not empty, these and no others, whatever colours says.
     QList<QRgb> palette;
+    // The ink as single strokes along the middle of its lines, each as wide as its line, rather than outlines; in
+    // one colour, whatever colours says.
+    bool centreline = false;
 
-    bool inColour() const { return colours > 1 || !palette.isEmpty(); }
+    bool inColour() const { return !centreline && (colours > 1 || !palette.isEmpty()); }
 
     friend bool operator==(const TraceSettings &, const TraceSettings &) = default;
 };
@@ -48,7 +51,10 @@ struct TraceResult
     InkRule ink; // how the bitmap was decided into ink and paper, for exports
     QSize sourceSize; // the picture's, which the pixel formats keep where the trace size has other proportions
     bool inColour = false; // a drawing in colour layers, which only the formats that hold colour can take
-    int paths = 0; // the drawing's shapes, as its path elements
+    int paths = 0; // the drawing's shapes, as its path elements; its strokes for a centreline drawing
+    // A drawing of open strokes (a centreline trace), which only the formats that hold strokes can take.
+    bool strokes = false;
+    double strokeMetres = 0; // the strokes' length on the drawing
 };
 
 // A run's trace size and argument template, known before anything runs; svgData left empty. A one-colour trace is

@@ -46,6 +46,7 @@ void TraceJob::run(const std::atomic<bool> &cancel)
     m_result.svgData = std::move(traced.svgData);
     m_result.engineArgs = std::move(traced.engineArgs);
     m_result.paths = traced.paths;
+    m_result.strokeMetres = traced.strokeMetres;
     if (cancel)
         throw Cancelled();
     m_preview = renderSvgPreview(m_result.svgData);
