@@ -16,15 +16,20 @@ struct Reading
 {
     double lettersFilled = 0; // the share of the letters' strokes that the drawing fills
     double strayInk = 0; // the share of the paper well away from every letter that it fills: a shadow taken for ink
+    int paths = 0; // the drawing's shapes: one a letter, when none is broken or joined to another or to a blot
 
     // Every letter whole, and no blot. The engine rounds the strokes' ends and corners: the drawing of the page as
     // printed fills 96 % of them.
-    bool clean() const { return lettersFilled >= 0.94 && strayInk <= 0.001; }
+    bool clean() const
+    {
+        return lettersFilled >= 0.94 && strayInk <= 0.001 && paths == UnevenPage::Lines * UnevenPage::Columns;
+    }
 };
 
 std::ostream &operator<<(std::ostream &os, const Reading &reading)
 {
-    return os << "letters filled " << reading.lettersFilled << ", stray ink " << reading.strayInk;
+    return os << "letters filled " << reading.lettersFilled << ", stray ink " << reading.strayInk << ", "
+              << reading.paths << " paths";
 }
 
 bool darkerThan(const QImage &picture, int x, int y, int grey)
@@ -43,7 +48,7 @@ bool farFromLetters(const QImage &page, int x, int y)
     return true;
 }
 
-Reading read(const QImage &clean, const QImage &drawing)
+Reading read(const QImage &clean, const QImage &drawing, int paths)
 {
     qint64 strokes = 0, filled = 0, paper = 0, stray = 0;
     for (int y = 0; y < clean.height(); ++y)
@@ -57,7 +62,7 @@ Reading read(const QImage &clean, const QImage &drawing)
                 stray += ink;
             }
         }
-    return { double(filled) / strokes, double(stray) / paper };
+    return { double(filled) / strokes, double(stray) / paper, paths };
 }
 
 Reading traceAndRead(int threshold, int flatten)
@@ -70,7 +75,7 @@ Reading traceAndRead(int threshold, int flatten)
     const TraceResult result = trace(realEngine(), UnevenPage::unevenlyLit(clean), settings);
     const QImage drawing = renderSvgPreview(result.svgData);
     EXPECT_EQ(drawing.size(), UnevenPage::Size);
-    return read(clean, drawing);
+    return read(clean, drawing, result.paths);
 }
 
 TEST(FlattenBackground, ReadsTheUnevenlyLitPageCleanly)
