@@ -1,5 +1,6 @@
 #include "flatbackground.h"
 
+#include "error.h"
 #include "rounding.h"
 
 #include <opencv2/imgproc.hpp>
@@ -39,23 +40,36 @@ cv::Mat paperBrightness(const cv::Mat &brightness, double radius)
     return paper;
 }
 
+// The picture's brightness, the mean of red, green and blue, into brightness.
+void brightnessOf(const QImage &picture, cv::Mat &brightness)
+{
+    if (picture.format() == QImage::Format_Grayscale8)
+        pixelsOf(picture, CV_8UC1).copyTo(brightness);
+    else
+        cv::transform(pixelsOf(picture, CV_8UC3), brightness, cv::Matx13f(1.f / 3, 1.f / 3, 1.f / 3));
+}
+
 } // namespace
 
 QImage flattenedBackground(const QImage &picture, double radius, bool lightInk)
 {
-    QImage flat(picture.size(), QImage::Format_Grayscale8);
-    cv::Mat brightness = pixelsOf(flat, CV_8UC1);
-    if (picture.format() == QImage::Format_Grayscale8)
-        pixelsOf(picture, CV_8UC1).copyTo(brightness);
-    else if (picture.format() == QImage::Format_RGB888)
-        cv::transform(pixelsOf(picture, CV_8UC3), brightness, cv::Matx13f(1.f / 3, 1.f / 3, 1.f / 3));
-    else
+    if (picture.format() != QImage::Format_Grayscale8 && picture.format() != QImage::Format_RGB888)
         return flattenedBackground(picture.convertToFormat(QImage::Format_RGB888), radius, lightInk);
-    if (lightInk)
-        cv::bitwise_not(brightness, brightness);
-    cv::divide(brightness, paperBrightness(brightness, radius), brightness, 255.0);
-    if (lightInk)
-        cv::bitwise_not(brightness, brightness);
+    QImage flat(picture.size(), QImage::Format_Grayscale8);
+    if (flat.isNull())
+        throw Error(QStringLiteral("Not enough memory to flatten the background"));
+    // The filters write into the result's own pixels.
+    cv::Mat brightness(flat.height(), flat.width(), CV_8UC1, flat.bits(), size_t(flat.bytesPerLine()));
+    try {
+        brightnessOf(picture, brightness);
+        if (lightInk)
+            cv::bitwise_not(brightness, brightness);
+        cv::divide(brightness, paperBrightness(brightness, radius), brightness, 255.0);
+        if (lightInk)
+            cv::bitwise_not(brightness, brightness);
+    } catch (const cv::Exception &e) {
+        throw Error(QStringLiteral("Could not flatten the background: %1").arg(QString::fromStdString(e.msg)));
+    }
     return flat;
 }
 
