@@ -47,7 +47,7 @@ _morvide_trace()
             _filedir
             return
             ;;
-        --clean-noise | --simplify | --smoothing | --threshold | --palette | -j | --shard)
+        --clean-noise | --simplify | --smoothing | --threshold | --flatten | --palette | -j | --shard)
             return
             ;;
     esac
@@ -64,7 +64,7 @@ _morvide_trace()
     done
 
     if [[ $cur == -* ]]; then
-        COMPREPLY=($(compgen -W '--clean-noise --simplify --smoothing --threshold --invert --colours
+        COMPREPLY=($(compgen -W '--clean-noise --simplify --smoothing --threshold --flatten --invert --colours
             --background --palette --ink-colour --centreline --size
             --shape-from-transparency -f --format -o -d -j -r --recursive --files-from -0 --null --shard
             --skip-existing --report -q --quiet --verbose -h --help --version' -- "$cur"))

@@ -95,6 +95,7 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     ui->UpDown5->setAssociate(ui->Edit5);
     ui->UpDown6->setAssociate(ui->Edit6);
     ui->UpDown7->setAssociate(ui->Edit7);
+    ui->UpDown8->setAssociate(ui->Edit8);
     ui->Splitter1->handle(1)->setCursor(Qt::SizeVerCursor);
     setUpStatusBar();
     setUpFileDialogs();
@@ -238,7 +239,7 @@ void TForm1::SpeedButton4Click()
 void TForm1::SpeedButton7Click()
 {
     // Reading a position takes the typed text and shows the number taken.
-    for (UpDown *upDown : { ui->UpDown2, ui->UpDown3, ui->UpDown5, ui->UpDown6, ui->UpDown7 })
+    for (UpDown *upDown : { ui->UpDown2, ui->UpDown3, ui->UpDown5, ui->UpDown6, ui->UpDown7, ui->UpDown8 })
         upDown->position();
     const Morvide::TraceSettings settings = settingsFromControls();
     rememberFocus();
@@ -254,6 +255,7 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     settings.simplify = ui->UpDown5->typedPosition();
     settings.ink.threshold = ui->UpDown6->typedPosition();
     settings.ink.invert = ui->CheckBox1->isChecked();
+    settings.ink.flatten = ui->UpDown8->typedPosition();
     settings.colours = ui->UpDown7->typedPosition();
     settings.shapeFromTransparency = ui->CheckBox2->isChecked();
     settings.centreline = ui->CentrelineBox->isChecked();
@@ -532,7 +534,8 @@ void TForm1::updateControls()
     for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label7, ui->Edit7, ui->UpDown7 })
         setting->setEnabled(settingsOpen && shown.palette.isEmpty() && !shown.centreline);
     // The ink rule decides black and white only; colour layers come from the colours themselves.
-    for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label6, ui->Edit6, ui->UpDown6, ui->CheckBox1 })
+    for (QWidget *setting : std::initializer_list<QWidget *> {
+             ui->Label6, ui->Edit6, ui->UpDown6, ui->CheckBox1, ui->Label8, ui->Edit8, ui->UpDown8 })
         setting->setEnabled(settingsOpen && !shown.inColour());
     colourControls->updateEnabled(settingsOpen, shown.inColour());
     ui->CheckBox2->setEnabled(settingsOpen && !SourceOpacity.isNull());
@@ -577,7 +580,7 @@ void TForm1::setUpColourControls()
 void TForm1::setUpSettingsWatch()
 {
     settingsWatch = new SettingsWatch(ui->CheckBox3, this);
-    for (QLineEdit *edit : { ui->Edit2, ui->Edit3, ui->Edit5, ui->Edit6, ui->Edit7 })
+    for (QLineEdit *edit : { ui->Edit2, ui->Edit3, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8 })
         settingsWatch->watch(edit);
     settingsWatch->watch(colourControls, &ColourControls::changed);
     // The number of colours and a palette decide which settings apply.

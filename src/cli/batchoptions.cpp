@@ -60,9 +60,9 @@ template <typename Parser> auto parsedValue(const QString &option, const QString
 }
 
 // Options that take a value; the value is either the next argument or follows "=".
-const QStringList ValueOptions = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "--colours",
-    "--background", "--palette", "--ink-colour", "--size", "-f", "--format", "-o", "-d", "-j", "--files-from",
-    "--shard", "--report" };
+const QStringList ValueOptions = { "--clean-noise", "--simplify", "--smoothing", "--threshold", "--flatten",
+    "--colours", "--background", "--palette", "--ink-colour", "--size", "-f", "--format", "-o", "-d", "-j",
+    "--files-from", "--shard", "--report" };
 
 // An input as the command line gives it: a path, or a file that lists paths.
 struct InputSource
@@ -289,6 +289,8 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
             options.batch.settings.smoothing = wholeNumber(argument, value, { 0, 100 });
         else if (argument == u"--threshold")
             options.batch.settings.ink.threshold = wholeNumber(argument, value, { 0, 100 });
+        else if (argument == u"--flatten")
+            options.batch.settings.ink.flatten = wholeNumber(argument, value, { 0, MaxFlatten });
         else if (argument == u"--colours") {
             options.batch.settings.colours = wholeNumber(argument, value, { 1, MaxInks });
             coloursGiven = true;
@@ -369,9 +371,13 @@ QString batchHelpText()
         "  --smoothing N     resize the traced bitmap N%% of the way toward 100 x 100 pixels, 0 to 100 (default 0)\n"
         "  --threshold N     brightness in percent below which a pixel is ink, 0 to 100 (default 50)\n"
         "  --invert          trace light ink on a dark background\n"
+        "  --flatten N       flatten the background first, for a photographed page in uneven light: ink is what\n"
+        "                    is darker than the paper within N pixels of it, so that shadows and light wider than\n"
+        "                    about 2N pixels go; a little over the widest stroke is right. 0 (default) is off, up\n"
+        "                    to 1000\n"
         "  --colours N       1 (default) traces one ink; 2 to 64 reduce the picture to that many inks besides its\n"
-        "                    background and trace each in its colour (then --threshold and --invert do not apply,\n"
-        "                    and only svg, svgz, pdf, eps and ps hold the colours)\n"
+        "                    background and trace each in its colour (then --threshold, --invert and --flatten do\n"
+        "                    not apply, and only svg, svgz, pdf, eps and ps hold the colours)\n"
         "  --background BG   what a colour trace leaves out as paper: auto (default), the border's colour when most\n"
         "                    of the border is one light colour; white; none, every colour an ink, for photos; or a\n"
         "                    colour such as #f0f0e8\n"

@@ -57,7 +57,7 @@ private slots:
         QVERIFY(lines[lines.size() - 2].isEmpty());
         // Every library the program links, with the version it runs with and its licence.
         for (const char *library : { "Qt 6", "librsvg 2", "cairo 1", "GLib 2", "zlib 1", "libpng 1", "libjpeg-turbo 2",
-                 "libimagequant 2" }) {
+                 "libimagequant 2", "OpenCV 4" }) {
             const QRegularExpression credit(
                 QStringLiteral("^%1\\.[0-9]+\\.[0-9]+ \\(license: [^)]+\\)$").arg(QLatin1String(library)));
             QVERIFY2(std::any_of(lines.begin(), lines.end(),

@@ -170,7 +170,8 @@ private slots:
             { "SpeedButton3", "Quick save" }, { "SpeedButton5", "Save as" }, { "SpeedButton6", "Options" },
             { "SpeedButton4", "About" }, { "SpeedButton7", "Start!" }, { "Edit3", "Clean noise" },
             { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "Edit7", "Colours" }, { "Edit6", "Threshold" },
-            { "CheckBox1", "Invert" }, { "AddColourButton", "Add a colour to the palette" },
+            { "CheckBox1", "Invert" }, { "Edit8", "Flatten background" },
+            { "AddColourButton", "Add a colour to the palette" },
             { "PaletteList", "Palette" }, { "InkColourBox", "Ink colour" }, { "CheckBox3", "Live" } };
         QStringList expectedOrder;
         for (const auto &[name, accessibleName] : controls) {

@@ -85,13 +85,13 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         child<QLineEdit>("Edit3")->setFocus();
         QStringList reached;
-        for (int i = 0; i < 10; ++i) {
+        for (int i = 0; i < 11; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << QApplication::focusWidget()->objectName();
         }
         // A one-colour trace: the background, and - without a colour to take out, are passed over.
         QCOMPARE(reached,
-            QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "AddColourButton", "PaletteList",
+            QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "Edit8", "AddColourButton", "PaletteList",
                 "InkColourBox", "CheckBox2", "CheckBox3" }));
     }
 
@@ -107,6 +107,11 @@ private slots:
         child<QLineEdit>("Edit6")->setText(QStringLiteral("30"));
         QCOMPARE(firstPanelText(), QStringLiteral("Settings changed: press Start! to apply"));
         child<QLineEdit>("Edit6")->setText(QStringLiteral("50"));
+        QCOMPARE(firstPanelText(), QString());
+        child<QLineEdit>("Edit8")->setText(QStringLiteral("20"));
+        QCOMPARE(firstPanelText(), QStringLiteral("Settings changed: press Start! to apply"));
+        QCOMPARE(window->settingsFromControls().ink.flatten, 20);
+        child<QLineEdit>("Edit8")->setText(QStringLiteral("0"));
         QCOMPARE(firstPanelText(), QString());
         child<QCheckBox>("CheckBox1")->setChecked(true);
         QCOMPARE(firstPanelText(), QStringLiteral("Settings changed: press Start! to apply"));
@@ -195,7 +200,7 @@ private slots:
         QVERIFY(colourLogo().save(logo));
         showWindow(builtProgramsFolder(), { logo });
         child<QLineEdit>("Edit7")->setText(QStringLiteral("4"));
-        for (const char *name : { "Edit6", "CheckBox1" })
+        for (const char *name : { "Edit6", "CheckBox1", "Edit8" })
             QVERIFY2(!child<QWidget>(name)->isEnabled(), name);
         QVERIFY(runTrace());
         QVERIFY(boxes->errorTexts.isEmpty());

@@ -2,6 +2,7 @@
 #include "rsvglibrary.h"
 
 #include <libimagequant.h>
+#include <opencv2/core/utility.hpp>
 #include <png.h>
 #include <zlib.h>
 
@@ -90,6 +91,7 @@ QStringList credits(const QString &enginePath)
             QStringLiteral("libpng"), QString::fromLatin1(png_get_libpng_ver(nullptr)), QStringLiteral("libpng-2.0")),
         jpegCredit(),
         credit(QStringLiteral("libimagequant"), imagequantVersion(), QStringLiteral("GPL-3.0-or-later")),
+        credit(QStringLiteral("OpenCV"), QString::fromStdString(cv::getVersionString()), QStringLiteral("Apache-2.0")),
         QString(),
         (engine.isEmpty() ? QStringLiteral("Potrace by Peter Selinger") : engine)
             + QStringLiteral(" (license: GNU GPL)"),

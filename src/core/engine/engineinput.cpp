@@ -1,6 +1,7 @@
 #include "engineinput.h"
 
 #include "error.h"
+#include "flatbackground.h"
 #include "resampler.h"
 
 #include <QFile>
@@ -25,7 +26,9 @@ TemporaryFile writtenBitmap(const std::function<bool(QFile &)> &write)
 TemporaryFile writeEngineInput(
     const QImage &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel, bool *anyInk)
 {
-    const QImage bitmap = resample(source, size, 0, cancel);
+    QImage bitmap = resample(source, size, 0, cancel);
+    if (rule.flatten > 0)
+        bitmap = flattenedBackground(bitmap, rule.flatten * double(size.width()) / source.width(), rule.invert);
     return writtenBitmap([&](QFile &device) { return writeInkBmp(bitmap, rule, device, cancel, anyInk); });
 }
 

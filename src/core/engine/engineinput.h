@@ -11,10 +11,10 @@
 
 namespace Morvide {
 
-// The engine's input bitmap: the picture resampled to size, decided into ink and paper by the rule and written as
-// a 1-bit BMP into a new temporary file, closed and ready for the engine. Both the trace and an export with another
-// backend read it. Throws Cancelled soon after *cancel turns true, the file removed. Sets *anyInk when given:
-// whether any pixel is ink, so that the drawing will not be empty.
+// The engine's input bitmap: the picture resampled to size, its light flattened when the rule asks, decided into ink
+// and paper by the rule and written as a 1-bit BMP into a new temporary file, closed and ready for the engine. Both
+// the trace and an export with another backend read it. Throws Cancelled soon after *cancel turns true, the file
+// removed. Sets *anyInk when given: whether any pixel is ink, so that the drawing will not be empty.
 TemporaryFile writeEngineInput(const QImage &source, QSize size, const InkRule &rule = {},
                                const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
 

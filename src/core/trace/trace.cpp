@@ -6,6 +6,7 @@
 #include "engineinput.h"
 #include "enginerunner.h"
 #include "error.h"
+#include "flatbackground.h"
 #include "resampler.h"
 #include "tracesize.h"
 
@@ -40,10 +41,13 @@ QRgb inkColourOf(const SourcePicture &source, const TraceSettings &settings)
     if (settings.inkColour == InkColour::Black)
         return qRgb(0, 0, 0);
     const QImage &picture = source.picture;
-    // The opacity where the shape comes from transparency; the picture itself otherwise.
-    const QImage &decider = source.forTrace(settings.shapeFromTransparency);
+    // The opacity where the shape comes from transparency; the picture itself otherwise. With the light flattened,
+    // as the engine's bitmap is: else the shadows would count as ink.
+    const QImage &traced = source.forTrace(settings.shapeFromTransparency);
+    const QImage decider
+        = settings.ink.flatten > 0 ? flattenedBackground(traced, settings.ink.flatten, settings.ink.invert) : traced;
     // Every step-th pixel of every step-th row, a million at most: the mean of so many is the mean of all, and a
-    // large picture is read where sampled, not converted whole.
+    // large picture is read where sampled, not converted whole (but to flatten it).
     const int step = std::max(1, int(std::sqrt(double(picture.width()) * picture.height() / (1 << 20))));
     qint64 sums[3] = {}, count = 0;
     for (int y = 0; y < picture.height(); y += step)

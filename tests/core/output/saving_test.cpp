@@ -5,6 +5,7 @@
 #include "smalltmpfs.h"
 #include "testsupport.h"
 #include "trace.h"
+#include "unevenpage.h"
 
 #include <QDir>
 #include <QFile>
@@ -277,6 +278,26 @@ TEST_F(Saving, PostScriptPageIsTheDrawingsSize)
         EXPECT_EQ(numbers[0].toInt(), 0) << c.size;
         EXPECT_NEAR(numbers[2].toDouble(), c.width, 1.0) << c.size;
         EXPECT_NEAR(numbers[3].toDouble(), c.height, 1.0) << c.size;
+    }
+}
+
+// An export through the engine decides its bitmap as the trace did: with the light flattened, the shadow under the
+// last line of letters is paper in the engine's own PGM too.
+TEST_F(Saving, ExportIsFlattenedAsTheTraceIs)
+{
+    const QImage page = UnevenPage::unevenlyLit(UnevenPage::cleanPage());
+    for (const int flatten : { 0, 8 }) {
+        TraceSettings settings;
+        settings.ink.flatten = flatten;
+        const QString target = path(QStringLiteral("page %1.pgm").arg(flatten));
+        saveResult(target, realEngine(), page, planTrace(page, settings));
+        const QImage exported(target, "PGM");
+        ASSERT_EQ(exported.size(), page.size()) << flatten;
+        int dark = 0;
+        for (int y = 785; y < exported.height(); ++y)
+            for (int x = 450; x < exported.width(); ++x)
+                dark += qGray(exported.pixel(x, y)) < 128;
+        EXPECT_EQ(dark > 0, flatten == 0) << flatten << ": " << dark << " dark pixels";
     }
 }
 
