@@ -1,5 +1,6 @@
 #include "saving.h"
 
+#include "drawingformats.h"
 #include "engineargs.h"
 #include "engineinput.h"
 #include "enginerunner.h"
@@ -55,8 +56,8 @@ void writeWhole(const QString &target, const QByteArray &content)
     out.commit();
 }
 
-// A colour drawing saved by another name than .svg or .svgz: the formats that hold colour are drawn from the SVG;
-// the engine's others would draw every ink black.
+// A colour drawing saved by another name than .svg or .svgz, in a format that holds colour (drawingformats.h): drawn
+// from the SVG, since the engine would draw every ink black.
 QByteArray colourDrawingAs(const QString &backend, const QByteArray &svg)
 {
     if (backend == u"pdf")
@@ -65,9 +66,7 @@ QByteArray colourDrawingAs(const QString &backend, const QByteArray &svg)
         return renderSvgAsVectors(svg, VectorFormat::Eps);
     if (backend == u"ps")
         return renderSvgAsVectors(svg, VectorFormat::Ps);
-    throw Error(QStringLiteral("A drawing in colour cannot be saved as %1, a format without colour: save it as SVG, "
-                               "SVGZ, PDF, EPS or PS, or trace it with 1 colour")
-                    .arg(backend.toUpper()));
+    throw Error(QStringLiteral("No way to draw a colour drawing as %1").arg(backend.toUpper()));
 }
 
 } // namespace
@@ -131,6 +130,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
 {
     if (result.engineArgs.isEmpty())
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
+    refuseUnsuitableFormat(target, result);
     const QString backend = engineBackendFor(target);
     if (result.inColour) {
         writeWhole(target, colourDrawingAs(backend, result.svgData));
@@ -155,6 +155,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
 void saveResult(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
     const std::atomic<bool> *cancel)
 {
+    refuseUnsuitableFormat(target, result);
     switch (saveFormatFor(target)) {
     case SaveFormat::Svg:
         writeSvg(target, result.svgData);
