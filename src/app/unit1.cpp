@@ -72,6 +72,18 @@ void addShortcuts(QWidget *window, QAbstractButton *button, const QList<QKeySequ
     button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), names.join(QStringLiteral(", "))));
 }
 
+// As morvide-trace warns of it, naming the settings that decide what counts as ink here.
+QString emptyDrawingHint(const Morvide::TraceSettings &settings, bool hasTransparency)
+{
+    QStringList helping = settings.inColour() ? QStringList { QStringLiteral("Background") }
+                                              : QStringList { QStringLiteral("Threshold"), QStringLiteral("Invert") };
+    if (hasTransparency)
+        helping << QStringLiteral("Shape from transparency");
+    const QString last = helping.takeLast();
+    return QStringLiteral("The drawing is empty, since nothing in the picture counts as ink (see %1 and %2)")
+        .arg(helping.join(QStringLiteral(", ")), last);
+}
+
 void showModeless(QWidget *dialog)
 {
     if (!dialog)
@@ -262,8 +274,8 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     return settings;
 }
 
-// Said in the first panel while a picture is being opened, and while the drawing on screen was traced with other
-// settings than those shown.
+// Said in the first panel while a picture is being opened, while the drawing on screen was traced with other
+// settings than those shown, and while it is empty.
 void TForm1::updateSettingsHint()
 {
     QString hint;
@@ -275,6 +287,8 @@ void TForm1::updateSettingsHint()
     } else if (resultMatchesSource && settingsFromControls() != ResultSettings) {
         hint = ui->CheckBox3->isChecked() ? QStringLiteral("Settings changed: tracing again soon")
                                           : QStringLiteral("Settings changed: press Start! to apply");
+    } else if (resultMatchesSource && resultEmpty) {
+        hint = emptyDrawingHint(ResultSettings, !SourceOpacity.isNull());
     }
     StatusBar1Panel0->setText(hint);
 }
@@ -466,7 +480,7 @@ void TForm1::replaceBoxes()
     delete BeforeBox;
     delete AfterBox;
     BeforeBox = newBoxIn(ui->Panel4);
-    BeforeBox->SetPicture(SourceBitmap);
+    BeforeBox->SetPicture(SourceBitmap, SourceOpacity);
     // Fitting needs the box's final size.
     ui->Panel4->layout()->activate();
     BeforeBox->FitToWindow();
@@ -498,6 +512,7 @@ void TForm1::traceFinished()
         AfterBox->FitToWindow();
     ResultSettings = traceJob->settings();
     resultMatchesSource = true;
+    resultEmpty = result.paths == 0;
     updateControls();
 }
 

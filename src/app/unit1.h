@@ -141,4 +141,6 @@ private:
     std::unique_ptr<Morvide::BackgroundJob> exportJob;
     // Whether the stored result was traced from the picture now open; saving is allowed only then.
     bool resultMatchesSource = false;
+    // The drawing on screen has no paths: nothing in the picture counted as ink.
+    bool resultEmpty = false;
 };

@@ -7,7 +7,10 @@
 #include "svgpreview.h"
 #include "trace.h"
 
+#include <QCheckBox>
 #include <QLabel>
+#include <QPainter>
+#include <QSet>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -288,6 +291,38 @@ private slots:
         QCOMPARE(statusText(), previousStatus);
         QCOMPARE(afterBox()->pictureSize(), QSize(40, 30));
         QVERIFY(boxes->errorTexts.isEmpty());
+    }
+
+    // A white icon on transparency, traced by brightness, gives an empty drawing: the status bar says so and names
+    // the settings that would help. The Before pane shows a checkerboard where the icon is transparent, while the
+    // trace still reads it laid over white; traced by its shape, the drawing has ink and the hint goes.
+    void whiteIconOnTransparency()
+    {
+        QTemporaryDir pictures;
+        const QString icon = pictures.filePath(QStringLiteral("white-icon.png"));
+        QImage drawn(40, 40, QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QPainter(&drawn).fillRect(10, 10, 20, 20, Qt::white);
+        QVERIFY(drawn.save(icon));
+        showWindow(builtProgramsFolder(), { icon });
+        QVERIFY(runTrace());
+        QCOMPARE(pathsText(), QStringLiteral("0 paths"));
+        QCOMPARE(child<QLabel>("StatusBar1Panel0")->text(),
+            QStringLiteral("The drawing is empty, since nothing in the picture counts as ink (see Threshold, Invert and "
+                           "Shape from transparency)"));
+
+        TBox *before = child<QWidget>("Panel4")->findChild<TBox *>();
+        QCOMPARE(window->sourceBitmap().pixelColor(2, 2), QColor(Qt::white));
+        QSet<QRgb> corner;
+        for (const double at : { 0.02, 0.06, 0.1, 0.14, 0.18, 0.22 })
+            corner << shownColour(before, { at, at }).rgb();
+        QCOMPARE(corner, QSet<QRgb>({ qRgb(255, 255, 255), qRgb(204, 204, 204) }));
+        QCOMPARE(shownColour(before, { 0.5, 0.5 }), QColor(Qt::white));
+
+        child<QCheckBox>("CheckBox2")->setChecked(true);
+        QVERIFY(runTrace());
+        QCOMPARE(pathsText(), QStringLiteral("1 path"));
+        QCOMPARE(child<QLabel>("StatusBar1Panel0")->text(), QString());
     }
 
     // A failing engine is reported with its own message, and the previous result stays whole.
