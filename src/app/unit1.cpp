@@ -72,7 +72,8 @@ void addShortcuts(QWidget *window, QAbstractButton *button, const QList<QKeySequ
     button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), names.join(QStringLiteral(", "))));
 }
 
-// As morvide-trace warns of it, naming the settings that decide what counts as ink here.
+// As morvide-trace warns of it, naming the settings that decide what counts as ink here; short enough to be read
+// whole beside the drawing's size in a window of the first size.
 QString emptyDrawingHint(const Morvide::TraceSettings &settings, bool hasTransparency)
 {
     QStringList helping = settings.inColour() ? QStringList { QStringLiteral("Background") }
@@ -80,7 +81,7 @@ QString emptyDrawingHint(const Morvide::TraceSettings &settings, bool hasTranspa
     if (hasTransparency)
         helping << QStringLiteral("Shape from transparency");
     const QString last = helping.takeLast();
-    return QStringLiteral("The drawing is empty, since nothing in the picture counts as ink (see %1 and %2)")
+    return QStringLiteral("Empty drawing: no ink (see %1 and %2)")
         .arg(helping.join(QStringLiteral(", ")), last);
 }
 

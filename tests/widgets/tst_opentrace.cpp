@@ -308,8 +308,7 @@ private slots:
         QVERIFY(runTrace());
         QCOMPARE(pathsText(), QStringLiteral("0 paths"));
         QCOMPARE(child<QLabel>("StatusBar1Panel0")->text(),
-            QStringLiteral("The drawing is empty, since nothing in the picture counts as ink (see Threshold, Invert and "
-                           "Shape from transparency)"));
+            QStringLiteral("Empty drawing: no ink (see Threshold, Invert and Shape from transparency)"));
 
         TBox *before = child<QWidget>("Panel4")->findChild<TBox *>();
         QCOMPARE(window->sourceBitmap().pixelColor(2, 2), QColor(Qt::white));
