@@ -19,7 +19,8 @@ QString sentence(const QString &message)
 
 QString errorReportText(const QString &message)
 {
-    return sentence(message) + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
+    return sentence(message)
+        + QStringLiteral("\n\nPress OK to ignore and risk data corruption.\nPress Abort to kill the program.");
 }
 
 void reportError(const QString &message)

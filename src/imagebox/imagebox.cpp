@@ -187,7 +187,8 @@ void TBox::buildPyramid()
             if (!opacity.isNull())
                 opacityLevels.resize(levels.size());
         }
-        QMetaObject::invokeMethod(this,
+        QMetaObject::invokeMethod(
+            this,
             [this, levels = std::move(levels), opacityLevels = std::move(opacityLevels), number]() mutable {
                 if (number != PictureNumber)
                     return;

@@ -495,8 +495,12 @@ void TestImageBox::transparencyShowsOverACheckerboard()
     // transparent on the right.
     QImage picture(150, 60, QImage::Format_RGB888);
     QImage opacity(picture.size(), QImage::Format_Grayscale8);
-    const struct { int left; QColor overWhite; int clear; } thirds[] = {
-        { 0, QColor(255, 0, 0), 0 }, { 50, QColor(255, 128, 128), 128 }, { 100, QColor(Qt::white), 255 } };
+    const struct
+    {
+        int left;
+        QColor overWhite;
+        int clear;
+    } thirds[] = { { 0, QColor(255, 0, 0), 0 }, { 50, QColor(255, 128, 128), 128 }, { 100, QColor(Qt::white), 255 } };
     for (const auto &third : thirds) {
         QPainter(&picture).fillRect(third.left, 0, 50, 60, third.overWhite);
         QPainter(&opacity).fillRect(third.left, 0, 50, 60, QColor(third.clear, third.clear, third.clear));

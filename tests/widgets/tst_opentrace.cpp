@@ -9,10 +9,10 @@
 
 #include <QCheckBox>
 #include <QLabel>
-#include <QPainter>
-#include <QSet>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -346,7 +346,6 @@ private slots:
         QVERIFY(button("SpeedButton7")->isEnabled());
         QVERIFY(button("SpeedButton3")->isEnabled());
     }
-
 };
 
 int main(int argc, char *argv[])
