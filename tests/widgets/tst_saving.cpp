@@ -3,10 +3,12 @@
 
 #include "trace.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QProcess>
+#include <QShortcut>
 
 #include <zlib.h>
 
@@ -296,6 +298,32 @@ private slots:
         QCOMPARE(offered, output(QStringLiteral("second")) + QStringLiteral(" | tiger.ps | PS Image (*.ps)"));
         QVERIFY(replacing->questions.isEmpty());
         QVERIFY(boxes->errorTexts.isEmpty());
+    }
+
+    // A pasted picture has no name of its own: its drawing is offered as "drawing" in the folder used last, never
+    // under the name of the picture saved before.
+    void pastedPictureIsOfferedAsDrawing()
+    {
+        showWindow(builtProgramsFolder(), { pictureIn(QStringLiteral("first"), QStringLiteral("swirl.bmp")) });
+        QVERIFY(runTrace());
+        answerSaveDialog(saveDialog(), QStringLiteral("SVG Image (*.svg)"), output(QStringLiteral("first/swirl.svg")));
+        QVERIFY(pressAndWait("SpeedButton5"));
+        auto *data = new QMimeData;
+        data->setImageData(QImage(fixture(QStringLiteral("rectangle.bmp"))).convertToFormat(QImage::Format_RGB32));
+        QGuiApplication::clipboard()->setMimeData(data);
+        for (QShortcut *shortcut : window->findChildren<QShortcut *>()) {
+            if (shortcut->key() == QKeySequence(QKeySequence::Paste))
+                emit shortcut->activated();
+        }
+        QCOMPARE(window->sourceFileName(), QString());
+        QVERIFY(runTrace());
+        QString offered;
+        answerDialog(saveDialog(), [&](QFileDialog *shown) {
+            offered = offerOf(shown);
+            shown->reject();
+        });
+        button("SpeedButton5")->click();
+        QCOMPARE(offered, output(QStringLiteral("first")) + QStringLiteral(" | drawing.svg | SVG Image (*.svg)"));
     }
 
     void replacingAsksUnlessWrittenForThisPicture_data()
