@@ -300,6 +300,31 @@ private slots:
         QVERIFY(boxes->errorTexts.isEmpty());
     }
 
+    // The type chosen last is offered again while the drawing can be saved as it; a drawing in colour, which DXF
+    // cannot hold, is offered as SVG.
+    void typeChosenLastStaysWhileTheDrawingTakesIt()
+    {
+        showWindow(builtProgramsFolder(), { pictureIn(QStringLiteral("first"), QStringLiteral("swirl.bmp")) });
+        QVERIFY(runTrace());
+        answerSaveDialog(saveDialog(), QStringLiteral("DXF Image (*.dxf)"), QStringLiteral("swirl"));
+        QVERIFY(pressAndWait("SpeedButton5"));
+        QVERIFY(QFile::exists(output(QStringLiteral("first/swirl.dxf"))));
+        QStringList offers;
+        for (const char *colours : { "1", "2" }) {
+            child<QLineEdit>("Edit7")->setText(QString::fromLatin1(colours));
+            QVERIFY(runTrace());
+            answerDialog(saveDialog(), [&](QFileDialog *shown) {
+                offers << offerOf(shown);
+                shown->reject();
+            });
+            button("SpeedButton5")->click();
+        }
+        const QString folder = output(QStringLiteral("first"));
+        QCOMPARE(offers,
+            QStringList({ folder + QStringLiteral(" | swirl.dxf | DXF Image (*.dxf)"),
+                folder + QStringLiteral(" | swirl.svg | SVG Image (*.svg)") }));
+    }
+
     // A pasted picture has no name of its own: its drawing is offered as "drawing" in the folder used last, never
     // under the name of the picture saved before.
     void pastedPictureIsOfferedAsDrawing()
