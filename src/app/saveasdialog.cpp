@@ -2,6 +2,7 @@
 
 #include "filenames.h"
 
+#include <QDir>
 #include <QFileInfo>
 
 #include <algorithm>
