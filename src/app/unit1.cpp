@@ -16,6 +16,7 @@
 #include "settingswatch.h"
 #include "unit_conf.h"
 #include "updown.h"
+#include "saveasdialog.h"
 #include "saving.h"
 #include "sourceimage.h"
 #include "svgpreview.h"
@@ -33,7 +34,6 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeData>
-#include <QRegularExpression>
 #include <QShortcut>
 #include <QTimer>
 #include <QUrl>
@@ -70,6 +70,19 @@ void addShortcuts(QWidget *window, QAbstractButton *button, const QList<QKeySequ
         names << key.toString(QKeySequence::NativeText);
     }
     button->setToolTip(QStringLiteral("%1 (%2)").arg(button->text(), names.join(QStringLiteral(", "))));
+}
+
+// As morvide-trace warns of it, naming the settings that decide what counts as ink here; short enough to be read
+// whole beside the drawing's size in a window of the first size.
+QString emptyDrawingHint(const Morvide::TraceSettings &settings, bool hasTransparency)
+{
+    QStringList helping = settings.inColour() ? QStringList { QStringLiteral("Background") }
+                                              : QStringList { QStringLiteral("Threshold"), QStringLiteral("Invert") };
+    if (hasTransparency)
+        helping << QStringLiteral("Shape from transparency");
+    const QString last = helping.takeLast();
+    return QStringLiteral("Empty drawing: no ink (see %1 and %2)")
+        .arg(helping.join(QStringLiteral(", ")), last);
 }
 
 void showModeless(QWidget *dialog)
@@ -265,8 +278,8 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     return settings;
 }
 
-// Said in the first panel while a picture is being opened, and while the drawing on screen was traced with other
-// settings than those shown.
+// Said in the first panel while a picture is being opened, while the drawing on screen was traced with other
+// settings than those shown, and while it is empty.
 void TForm1::updateSettingsHint()
 {
     QString hint;
@@ -278,6 +291,8 @@ void TForm1::updateSettingsHint()
     } else if (resultMatchesSource && settingsFromControls() != ResultSettings) {
         hint = ui->CheckBox3->isChecked() ? QStringLiteral("Settings changed: tracing again soon")
                                           : QStringLiteral("Settings changed: press Start! to apply");
+    } else if (resultMatchesSource && resultEmpty) {
+        hint = emptyDrawingHint(ResultSettings, !SourceOpacity.isNull());
     }
     StatusBar1Panel0->setText(hint);
 }
@@ -313,17 +328,20 @@ void TForm1::SpeedButton3Click()
 {
     try {
         Morvide::quickSave(SourceFileName, SvgData);
+        SaveDialog1->rememberWritten(Morvide::quickSaveTarget(SourceFileName));
     } catch (const Morvide::Error &) {
         MessageBoxes::current().showMessage(QStringLiteral("Could not save"));
     }
 }
 
-// Failures go to the error report.
+// A format the drawing cannot be saved as is refused in a plain message; failures go to the error report.
 void TForm1::SpeedButton5Click()
 {
-    if (SaveDialog1->exec() != QDialog::Accepted)
+    const Morvide::TraceResult drawing = lastRun();
+    const QString name = SaveDialog1->chooseName(SourceFileName, drawing);
+    if (name.isEmpty())
         return;
-    const QString name = SaveDialog1->selectedFiles().constFirst();
+    Morvide::refuseUnsuitableFormat(name, drawing);
     switch (Morvide::saveFormatFor(name)) {
     case Morvide::SaveFormat::Svg:
         Morvide::writeSvg(name, SvgData);
@@ -332,49 +350,48 @@ void TForm1::SpeedButton5Click()
         Morvide::writeSvgz(name, SvgData);
         break;
     case Morvide::SaveFormat::Engine:
-        ExportWithEngine(name);
-        break;
+        ExportWithEngine(name, drawing);
+        return;
     }
+    SaveDialog1->rememberWritten(name);
+}
+
+Morvide::TraceResult TForm1::lastRun() const
+{
+    Morvide::TraceResult drawing;
+    drawing.traceWidth = TraceWidth;
+    drawing.traceHeight = TraceHeight;
+    drawing.engineArgs = EngineArgs;
+    drawing.pageSize = PageSize;
+    drawing.ink = ResultSettings.ink;
+    drawing.sourceSize = SourceBitmap.size();
+    drawing.inColour = ResultSettings.inColour();
+    drawing.strokes = ResultSettings.centreline;
+    drawing.svgData = SvgData;
+    return drawing;
 }
 
 // Runs like a trace: in the background, with "Stop" shown, and reported when it has ended.
-void TForm1::ExportWithEngine(const QString &fileName)
+void TForm1::ExportWithEngine(const QString &fileName, const Morvide::TraceResult &drawing)
 {
-    Morvide::TraceResult lastRun;
-    lastRun.traceWidth = TraceWidth;
-    lastRun.traceHeight = TraceHeight;
-    lastRun.engineArgs = EngineArgs;
-    lastRun.pageSize = PageSize;
-    lastRun.ink = ResultSettings.ink;
-    lastRun.sourceSize = SourceBitmap.size();
-    lastRun.inColour = ResultSettings.inColour();
-    lastRun.strokes = ResultSettings.centreline;
-    lastRun.svgData = SvgData;
     const QImage source
         = Morvide::SourcePicture { SourceBitmap, SourceOpacity }.forTrace(ResultSettings.shapeFromTransparency);
     exportJob = std::make_unique<Morvide::BackgroundJob>(
-        [fileName, enginePath = EnginePath, source, lastRun](const std::atomic<bool> &cancel) {
-            Morvide::exportWithEngine(fileName, enginePath, source, lastRun, &cancel);
+        [fileName, enginePath = EnginePath, source, drawing](const std::atomic<bool> &cancel) {
+            Morvide::exportWithEngine(fileName, enginePath, source, drawing, &cancel);
         });
-    connectHandler(exportJob.get(), &Morvide::BackgroundJob::finished, &TForm1::exportFinished);
+    connect(exportJob.get(), &Morvide::BackgroundJob::finished, this,
+        [this, fileName] { Morvide::reportingErrors([&] { exportFinished(fileName); }); });
     rememberFocus();
     exportJob->start();
     updateControls();
 }
 
-void TForm1::exportFinished()
+void TForm1::exportFinished(const QString &fileName)
 {
     updateControls();
     exportJob->rethrowError();
-}
-
-// A name typed without an extension gets the selected filter's, as the platform's own dialogs do.
-void TForm1::followSelectedFilter(const QString &filter)
-{
-    static const QRegularExpression pattern(QStringLiteral(R"(\*\.(\w+))"));
-    const QRegularExpressionMatch match = pattern.match(filter);
-    if (match.hasMatch())
-        SaveDialog1->setDefaultSuffix(match.captured(1));
+    SaveDialog1->rememberWritten(fileName);
 }
 
 // Decoded on a worker: a picture of hundreds of megapixels takes seconds, and the window answers meanwhile.
@@ -423,6 +440,7 @@ void TForm1::openPicture(Morvide::SourcePicture picture, const QString &fileName
     SourceOpacity = std::move(picture.opacity);
     SourceFileName = fileName;
     resultMatchesSource = false;
+    SaveDialog1->forgetWritten();
     if (SourceOpacity.isNull())
         ui->CheckBox2->setChecked(false);
     replaceBoxes();
@@ -467,7 +485,7 @@ void TForm1::replaceBoxes()
     delete BeforeBox;
     delete AfterBox;
     BeforeBox = newBoxIn(ui->Panel4);
-    BeforeBox->SetPicture(SourceBitmap);
+    BeforeBox->SetPicture(SourceBitmap, SourceOpacity);
     // Fitting needs the box's final size.
     ui->Panel4->layout()->activate();
     BeforeBox->FitToWindow();
@@ -500,6 +518,7 @@ void TForm1::traceFinished()
         AfterBox->FitToWindow();
     ResultSettings = traceJob->settings();
     resultMatchesSource = true;
+    resultEmpty = result.paths == 0;
     updateControls();
 }
 
@@ -639,23 +658,5 @@ void TForm1::setUpFileDialogs()
         filters << QStringLiteral("WebP image (*.webp)");
     OpenDialog1->setNameFilters(filters);
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("svg"));
-    SaveDialog1->setOption(QFileDialog::DontConfirmOverwrite);
-    connect(SaveDialog1, &QFileDialog::filterSelected, this, &TForm1::followSelectedFilter);
-    SaveDialog1->setNameFilters({
-        QStringLiteral("SVG Image (*.svg)"),
-        QStringLiteral("SVG Compressed (*.svgz)"),
-        QStringLiteral("PDF Document (*.pdf)"),
-        QStringLiteral("EPS Image (*.eps)"),
-        QStringLiteral("PS Image (*.ps)"),
-        QStringLiteral("DXF Image (*.dxf)"),
-        QStringLiteral("GeoJSON Image (*.geojson)"),
-        QStringLiteral("GimpPath (*.gimppath)"),
-        QStringLiteral("XFIG Image (*.xfig)"),
-        QStringLiteral("PGM Image (*.pgm)"),
-    });
+    SaveDialog1 = new SaveAsDialog(this);
 }

@@ -12,6 +12,7 @@
 
 class ColourControls;
 class QFileDialog;
+class SaveAsDialog;
 class SettingsWatch;
 class TConfigDlg;
 class QLabel;
@@ -78,9 +79,10 @@ private:
     void copySvg();
     void replaceBoxes();
     void traceFinished();
-    void ExportWithEngine(const QString &fileName);
-    void exportFinished();
-    void followSelectedFilter(const QString &filter);
+    // The drawing on screen, as the core saves it.
+    Morvide::TraceResult lastRun() const;
+    void ExportWithEngine(const QString &fileName, const Morvide::TraceResult &drawing);
+    void exportFinished(const QString &fileName);
 
     void updateSettingsHint();
     void liveTraceDue();
@@ -107,7 +109,7 @@ private:
     QLabel *StatusBar1Panel2 = nullptr; // the zoom of the pane last used
     QLabel *pathsPanel = nullptr; // the drawing's paths, beside its size
     QFileDialog *OpenDialog1 = nullptr;
-    QFileDialog *SaveDialog1 = nullptr;
+    SaveAsDialog *SaveDialog1 = nullptr;
     TConfigDlg *ConfigDlg = nullptr;
     QWidget *AboutDlg = nullptr;
     const QStringList CommandLine;
@@ -139,4 +141,6 @@ private:
     std::unique_ptr<Morvide::BackgroundJob> exportJob;
     // Whether the stored result was traced from the picture now open; saving is allowed only then.
     bool resultMatchesSource = false;
+    // The drawing on screen has no paths: nothing in the picture counted as ink.
+    bool resultEmpty = false;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "error.h"
+
 #include <QString>
 
 #include <exception>
@@ -13,12 +15,18 @@ QString errorReportText(const QString &message);
 // at once.
 void reportError(const QString &message);
 
-// Runs a handler's body and hands whatever it throws to the error report. Every handler that can fail wraps its
-// body so, since an exception must not unwind through Qt's own frames (event delivery, signal emission).
+// The warning box with the refusal's message, ended with a full stop.
+void showRefusal(const QString &message);
+
+// Runs a handler's body and hands whatever it throws to the error report, but for a Refusal: no failure, it is
+// shown in a plain warning box. Every handler that can fail wraps its body so, since an exception must not unwind
+// through Qt's own frames (event delivery, signal emission).
 template <typename Body> void reportingErrors(Body &&body) noexcept
 {
     try {
         body();
+    } catch (const Refusal &refusal) {
+        showRefusal(refusal.message());
     } catch (const std::exception &error) {
         reportError(QString::fromUtf8(error.what()));
     } catch (...) {

@@ -14,6 +14,11 @@ public:
         QMessageBox::information(nullptr, QApplication::applicationDisplayName(), text);
     }
 
+    void showWarning(const QString &text) override
+    {
+        QMessageBox::warning(QApplication::activeWindow(), QApplication::applicationDisplayName(), text);
+    }
+
     ErrorChoice showErrorReport(const QString &title, const QString &text) override
     {
         const auto button = QMessageBox::critical(nullptr, title, text, QMessageBox::Ok | QMessageBox::Abort);

@@ -15,6 +15,8 @@ public:
 
     // The simple message box: the text and an OK button.
     virtual void showMessage(const QString &text) = 0;
+    // The warning box: a request declined, or a mistake, with what can be done instead; an OK button.
+    virtual void showWarning(const QString &text) = 0;
     // The error report: OK ignores the error, Abort asks to end the program.
     virtual ErrorChoice showErrorReport(const QString &title, const QString &text) = 0;
     // The colour dialog, titled, starting at initial: the colour chosen, or nothing when it was cancelled.

@@ -17,6 +17,10 @@ namespace {
 constexpr int WheelNotch = 120;
 // Halvings down to 1/128, enough for the smallest zoom of 1 %: each level is drawn at no less than half its size.
 constexpr int MaxHalvings = 7;
+// Cells of the screen, not of the picture, as picture viewers show transparency.
+constexpr int CheckerCell = 8;
+const QColor CheckerLight(255, 255, 255);
+const QColor CheckerDark(204, 204, 204);
 
 int floorToInt(double value)
 {
@@ -51,6 +55,40 @@ QScrollBar *makeBar(Qt::Orientation orientation, QWidget *box)
     return bar;
 }
 
+// Its cells start at the target's corner.
+void paintChecker(QPainter &painter, const QRect &target)
+{
+    static const QImage tile = [] {
+        QImage cells(2 * CheckerCell, 2 * CheckerCell, QImage::Format_RGB32);
+        cells.fill(CheckerLight);
+        QPainter cellPainter(&cells);
+        cellPainter.fillRect(0, 0, CheckerCell, CheckerCell, CheckerDark);
+        cellPainter.fillRect(CheckerCell, CheckerCell, CheckerCell, CheckerCell, CheckerDark);
+        return cells;
+    }();
+    painter.setBrushOrigin(target.topLeft());
+    painter.fillRect(target, QBrush(tile));
+}
+
+// A part of the picture laid over white, given its opacity, with the white taken out again: each pixel keeps the
+// colour it covers its share with (premultiplied by its opacity), to be drawn over something else.
+QImage withoutWhite(const QImage &part, const QImage &opacity)
+{
+    const QImage colours = part.convertToFormat(QImage::Format_RGB888);
+    QImage out(part.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < out.height(); ++y) {
+        const uchar *pixel = colours.constScanLine(y);
+        const uchar *clear = opacity.constScanLine(y);
+        auto *target = reinterpret_cast<QRgb *>(out.scanLine(y));
+        for (int x = 0; x < out.width(); ++x, pixel += 3) {
+            const int white = clear[x];
+            target[x] = qRgba(std::max(0, pixel[0] - white), std::max(0, pixel[1] - white),
+                std::max(0, pixel[2] - white), 255 - white);
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 TBox::TBox(QWidget *parent)
@@ -78,8 +116,9 @@ TBox::~TBox()
     delete VScrollBar;
 }
 
-void TBox::SetPicture(const QImage &source)
+void TBox::SetPicture(const QImage &source, const QImage &opacity)
 {
+    Opacity = opacity.size() == source.size() ? opacity.convertToFormat(QImage::Format_Grayscale8) : QImage();
     // Shared, not copied: a picture of hundreds of megapixels is held once. A caller that changes its own
     // picture afterwards gets a copy of its own (QImage detaches), so the box keeps showing what it was given.
     const bool kept = source.format() == QImage::Format_RGB888 || source.format() == QImage::Format_Grayscale8;
@@ -126,37 +165,65 @@ void TBox::buildPyramid()
 {
     stopPyramid();
     Levels.clear();
+    OpacityLevels.clear();
     const quint64 number = ++PictureNumber;
-    PyramidWorker = std::thread([this, picture = Picture, number] {
+    PyramidWorker = std::thread([this, picture = Picture, opacity = Opacity, number] {
         std::vector<QImage> levels;
+        std::vector<QImage> opacityLevels;
         try {
-            for (QImage level = picture; levels.size() < MaxHalvings && std::min(level.width(), level.height()) >= 2;) {
+            for (QImage level = picture, shape = opacity;
+                 levels.size() < MaxHalvings && std::min(level.width(), level.height()) >= 2;) {
+                if (!shape.isNull()) {
+                    shape = Morvide::resample(shape, shape.size() / 2, 1, &PyramidCancel);
+                    opacityLevels.push_back(shape);
+                }
                 level = Morvide::resample(level, level.size() / 2, 1, &PyramidCancel);
                 levels.push_back(level);
             }
         } catch (const Morvide::Cancelled &) {
             return;
         } catch (const std::bad_alloc &) {
-            // Without memory for the halvings the picture is shown as it is.
+            // Without memory for the halvings the picture is shown as it is, or from the levels made in whole.
+            if (!opacity.isNull())
+                opacityLevels.resize(levels.size());
         }
-        QMetaObject::invokeMethod(this, [this, levels = std::move(levels), number]() mutable {
-            if (number != PictureNumber)
-                return;
-            Levels = std::move(levels);
-            update();
-        }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this,
+            [this, levels = std::move(levels), opacityLevels = std::move(opacityLevels), number]() mutable {
+                if (number != PictureNumber)
+                    return;
+                Levels = std::move(levels);
+                OpacityLevels = std::move(opacityLevels);
+                update();
+            },
+            Qt::QueuedConnection);
     });
 }
 
-// The smallest level still at least as large as the zoom shows it, or the picture itself.
-const QImage &TBox::levelFor(int zoom) const
+// The smallest level still at least as large as the zoom shows it, or the picture itself, with its opacity.
+TBox::Level TBox::levelFor(int zoom) const
 {
-    for (auto level = Levels.rbegin(); level != Levels.rend(); ++level) {
-        if (static_cast<qint64>(level->width()) * ZoomScale >= static_cast<qint64>(Picture.width()) * zoom
-            && static_cast<qint64>(level->height()) * ZoomScale >= static_cast<qint64>(Picture.height()) * zoom)
-            return *level;
+    static const QImage opaque;
+    for (auto i = Levels.size(); i-- > 0;) {
+        const QImage &level = Levels[i];
+        if (static_cast<qint64>(level.width()) * ZoomScale >= static_cast<qint64>(Picture.width()) * zoom
+            && static_cast<qint64>(level.height()) * ZoomScale >= static_cast<qint64>(Picture.height()) * zoom)
+            return { level, Opacity.isNull() ? opaque : OpacityLevels[i] };
     }
-    return Picture;
+    return { Picture, Opacity };
+}
+
+// An opaque picture is drawn as it is; a transparent one over the checkerboard, made from the part in view alone.
+void TBox::drawPart(QPainter &painter, const QRect &target, const Level &level, const QRectF &source) const
+{
+    if (level.opacity.isNull()) {
+        painter.drawImage(QRectF(target), level.picture, source);
+        return;
+    }
+    const QRect part = source.toAlignedRect() & level.picture.rect();
+    paintChecker(painter, target);
+    painter.drawImage(QRectF(target), withoutWhite(level.picture.copy(part), level.opacity.copy(part)),
+        source.translated(-part.topLeft()));
 }
 
 void TBox::FitToWindow()
@@ -225,15 +292,15 @@ void TBox::paintEvent(QPaintEvent *)
         Drawing->request(region, Zoom, target.size());
     }
     if (Zoom >= ZoomScale) {
-        painter.drawImage(target, Picture, region);
+        drawPart(painter, target, { Picture, Opacity }, region);
         return;
     }
     // Smaller: the level at least as large, shrunk by less than half with interpolation, so no line is skipped.
-    const QImage &level = levelFor(Zoom);
-    const double sx = level.width() / static_cast<double>(Picture.width());
-    const double sy = level.height() / static_cast<double>(Picture.height());
+    const Level level = levelFor(Zoom);
+    const double sx = level.picture.width() / static_cast<double>(Picture.width());
+    const double sy = level.picture.height() / static_cast<double>(Picture.height());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(target, level, QRectF(ScrollLeft * sx, ScrollTop * sy, srcW * sx, srcH * sy));
+    drawPart(painter, target, level, QRectF(ScrollLeft * sx, ScrollTop * sy, srcW * sx, srcH * sy));
 }
 
 bool TBox::eventFilter(QObject *watched, QEvent *event)

@@ -10,13 +10,15 @@
 #include <vector>
 
 class DrawingRenderer;
+class QPainter;
 class QScrollBar;
 
 // The zoomable picture box of the Before and After panes: the picture (shared with the caller), two scroll bars of its
 // own, a zoom in whole percent, fit-to-window, and the wheel stepping through ZoomLevels, over the picture and
 // over its bars alike. Below 100 % the picture is shown area-averaged, from a pyramid of halvings made once per
 // picture on a worker thread, so that thin lines stay whole; at 100 % and above its pixels show sharp. A picture
-// that is a drawing's preview is shown above 100 % from the drawing's curves, rendered on a worker thread.
+// that is a drawing's preview is shown above 100 % from the drawing's curves, rendered on a worker thread. A picture
+// with transparency is shown over a checkerboard where it is transparent.
 class TBox : public QWidget
 {
     Q_OBJECT
@@ -37,7 +39,9 @@ public:
     explicit TBox(QWidget *parent = nullptr);
     ~TBox() override;
 
-    void SetPicture(const QImage &source);
+    // opacity, when the picture has transparency: grey, transparent parts white, as the opened picture holds it, with
+    // source laid over white. Only the view changes: source stays what it is.
+    void SetPicture(const QImage &source, const QImage &opacity = {});
     // The drawing that the picture set last is the preview of: shown from its curves above 100 %.
     void SetDrawing(const QByteArray &svgData);
     void FitToWindow();
@@ -50,6 +54,8 @@ public:
     QSize pictureSize() const { return Picture.size(); }
     QScrollBar *verticalScrollBar() const { return VScrollBar; }
     QScrollBar *horizontalScrollBar() const { return HScrollBar; }
+    // Whether the picture is shown over a checkerboard where it is transparent.
+    bool showsTransparency() const { return !Opacity.isNull(); }
     // Whether the halvings of the picture are made and used below 100 %.
     bool hasPyramid() const { return !Levels.empty(); }
     // Shows the part of the picture that other shows of its own, by relative position: the other box may hold
@@ -77,10 +83,17 @@ private:
     void stepZoom(bool up);
     void buildPyramid();
     void stopPyramid();
-    const QImage &levelFor(int zoom) const;
+    struct Level
+    {
+        const QImage &picture;
+        const QImage &opacity;
+    };
+    Level levelFor(int zoom) const;
+    void drawPart(QPainter &painter, const QRect &target, const Level &level, const QRectF &source) const;
     void takeSharpPart(const QRect &region, int zoom, const QImage &part);
 
     QImage Picture;
+    QImage Opacity; // null for an opaque picture
     QScrollBar *VScrollBar = nullptr;
     QScrollBar *HScrollBar = nullptr;
     int Zoom = ZoomScale;
@@ -88,8 +101,9 @@ private:
     int ScrollLeft = 0;
     // Wheel movement not yet worth a whole notch, as touchpads send it.
     int wheelRemainder = 0;
-    // Levels[i] is the picture halved i + 1 times.
+    // Levels[i] is the picture halved i + 1 times, OpacityLevels[i] its opacity (none for an opaque picture).
     std::vector<QImage> Levels;
+    std::vector<QImage> OpacityLevels;
     // Which picture a finished pyramid belongs to: one for a picture since replaced is dropped.
     quint64 PictureNumber = 0;
     std::atomic<bool> PyramidCancel = false;

@@ -16,6 +16,7 @@ public:
     RecordingBoxes &operator=(const RecordingBoxes &) = delete;
 
     void showMessage(const QString &text) override { messages << text; }
+    void showWarning(const QString &text) override { warnings << text; }
 
     ErrorChoice showErrorReport(const QString &title, const QString &text) override
     {
@@ -31,6 +32,7 @@ public:
     }
 
     QStringList messages;
+    QStringList warnings;
     QStringList errorTitles;
     QStringList errorTexts;
     ErrorChoice answer = ErrorChoice::Ignore;

@@ -10,7 +10,9 @@
 
 namespace {
 
-const QByteArray Drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"></svg>";
+// A drawing with ink, as the pictures here give: an empty one would be said so in the first panel.
+const QByteArray Drawing
+    = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><path d=\"M0 0h40v30H0z\"/></svg>";
 
 // The colour settings, as the command line would give them.
 QString described(const Morvide::TraceSettings &settings)

@@ -172,7 +172,8 @@ private slots:
             { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "Edit7", "Colours" }, { "Edit6", "Threshold" },
             { "CheckBox1", "Invert" }, { "Edit8", "Flatten background" },
             { "AddColourButton", "Add a colour to the palette" },
-            { "PaletteList", "Palette" }, { "InkColourBox", "Ink colour" }, { "CheckBox3", "Live" } };
+            { "PaletteList", "Palette" }, { "InkColourBox", "Ink colour" }, { "CentrelineBox", "Centreline" },
+            { "CheckBox3", "Live" } };
         QStringList expectedOrder;
         for (const auto &[name, accessibleName] : controls) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QWidget>(name));

@@ -137,6 +137,8 @@ private slots:
     void degenerateFitIsQuiet_data();
     void degenerateFitIsQuiet();
     void tinyAreaNeverScrollsPastPicture();
+    void transparencyShowsOverACheckerboard_data();
+    void transparencyShowsOverACheckerboard();
 };
 
 void TestImageBox::showsFittedPicture_data()
@@ -474,6 +476,63 @@ void TestImageBox::thinLinesStayWholeAtTheFitZoom()
         for (int y = Line; y < size.height() - Line; y += 40)
             QVERIFY2(darkNear(origin + QPointF(x + Line / 2.0, y) * scale), qPrintable(QStringLiteral("column %1 at %2").arg(x).arg(y)));
     }
+}
+
+void TestImageBox::transparencyShowsOverACheckerboard_data()
+{
+    QTest::addColumn<int>("zoom");
+    QTest::newRow("100 %") << 100;
+    QTest::newRow("enlarged") << 300;
+    QTest::newRow("from a halving") << 50;
+}
+
+// Where the picture is transparent the box shows a checkerboard of two greys; a half-transparent red shows red over
+// each of them; opaque parts show as they are.
+void TestImageBox::transparencyShowsOverACheckerboard()
+{
+    QFETCH(int, zoom);
+    // Laid over white, as the opened picture is: opaque red on the left, half-transparent red in the middle,
+    // transparent on the right.
+    QImage picture(150, 60, QImage::Format_RGB888);
+    QImage opacity(picture.size(), QImage::Format_Grayscale8);
+    const struct
+    {
+        int left;
+        QColor overWhite;
+        int clear;
+    } thirds[] = { { 0, QColor(255, 0, 0), 0 }, { 50, QColor(255, 128, 128), 128 }, { 100, QColor(Qt::white), 255 } };
+    for (const auto &third : thirds) {
+        QPainter(&picture).fillRect(third.left, 0, 50, 60, third.overWhite);
+        QPainter(&opacity).fillRect(third.left, 0, 50, 60, QColor(third.clear, third.clear, third.clear));
+    }
+    auto box = makeBox();
+    box->SetPicture(picture, opacity);
+    box->SetZoom(zoom);
+    QTRY_VERIFY_WITH_TIMEOUT(box->hasPyramid(), 60000);
+    const QImage shot = render(*box);
+    const QRect shown = drawnRect(shot);
+    // The colours inside each third, away from its edges.
+    const auto coloursOf = [&](int third) {
+        QSet<QRgb> colours;
+        const int left = shown.left() + shown.width() * third / 3 + 6;
+        for (int y = shown.top() + 6; y < shown.bottom() - 6; ++y)
+            for (int x = left; x < left + shown.width() / 3 - 12; ++x)
+                colours << (shot.pixel(x, y) & RGB_MASK);
+        return colours;
+    };
+    const auto near = [](const QSet<QRgb> &colours, const QList<QRgb> &expected) {
+        for (const QRgb colour : colours) {
+            if (std::none_of(expected.begin(), expected.end(), [&](QRgb wanted) {
+                    return std::abs(qRed(colour) - qRed(wanted)) <= 2 && std::abs(qGreen(colour) - qGreen(wanted)) <= 2
+                        && std::abs(qBlue(colour) - qBlue(wanted)) <= 2;
+                }))
+                return false;
+        }
+        return colours.size() >= expected.size();
+    };
+    QVERIFY(near(coloursOf(0), { qRgb(255, 0, 0) }));
+    QVERIFY(near(coloursOf(1), { qRgb(255, 128, 128), qRgb(229, 102, 102) }));
+    QVERIFY(near(coloursOf(2), { qRgb(255, 255, 255), qRgb(204, 204, 204) }));
 }
 
 QTEST_MAIN(TestImageBox)

@@ -205,11 +205,6 @@ private slots:
         QVERIFY(!all.contains(QStringLiteral("*.svg")));
         QVERIFY(open->nameFilters().contains(QStringLiteral("TIFF image (*.tif *.tiff)")));
         QCOMPARE(open->fileMode(), QFileDialog::ExistingFile);
-        auto *save = window->findChild<QFileDialog *>(QStringLiteral("SaveDialog1"));
-        QVERIFY(save->testOption(QFileDialog::DontConfirmOverwrite));
-        QCOMPARE(save->defaultSuffix(), QStringLiteral("svg"));
-        QCOMPARE(save->nameFilters().size(), 10);
-        QCOMPARE(save->nameFilters().constLast(), QStringLiteral("PGM Image (*.pgm)"));
     }
 
 private:

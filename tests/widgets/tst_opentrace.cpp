@@ -7,9 +7,12 @@
 #include "svgpreview.h"
 #include "trace.h"
 
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPointer>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -290,6 +293,39 @@ private slots:
         QVERIFY(boxes->errorTexts.isEmpty());
     }
 
+    // A white icon on transparency, traced by brightness, gives an empty drawing: the status bar says so and names
+    // the settings that would help. The Before pane shows a checkerboard where the icon is transparent, while the
+    // trace still reads it laid over white; traced by its shape, the drawing has ink and the hint goes.
+    void whiteIconOnTransparency()
+    {
+        QTemporaryDir pictures;
+        const QString icon = pictures.filePath(QStringLiteral("white-icon.png"));
+        QImage drawn(40, 40, QImage::Format_ARGB32);
+        drawn.fill(Qt::transparent);
+        QPainter(&drawn).fillRect(10, 10, 20, 20, Qt::white);
+        QVERIFY(drawn.save(icon));
+        showWindow(builtProgramsFolder(), { icon });
+        QVERIFY(runTrace());
+        QCOMPARE(pathsText(), QStringLiteral("0 paths"));
+        QCOMPARE(child<QLabel>("StatusBar1Panel0")->text(),
+            QStringLiteral("Empty drawing: no ink (see Threshold, Invert and Shape from transparency)"));
+
+        TBox *before = child<QWidget>("Panel4")->findChild<TBox *>();
+        QCOMPARE(window->sourceBitmap().pixelColor(2, 2), QColor(Qt::white));
+        QSet<QRgb> corner;
+        // Along a row of the transparent border, across several squares whatever the zoom (along the diagonal every
+        // square is dark).
+        for (int step = 1; step < 25; ++step)
+            corner << shownColour(before, { step / 100.0, 0.1 }).rgb();
+        QCOMPARE(corner, QSet<QRgb>({ qRgb(255, 255, 255), qRgb(204, 204, 204) }));
+        QCOMPARE(shownColour(before, { 0.5, 0.5 }), QColor(Qt::white));
+
+        child<QCheckBox>("CheckBox2")->setChecked(true);
+        QVERIFY(runTrace());
+        QCOMPARE(pathsText(), QStringLiteral("1 path"));
+        QCOMPARE(child<QLabel>("StatusBar1Panel0")->text(), QString());
+    }
+
     // A failing engine is reported with its own message, and the previous result stays whole.
     void failingEngineKeepsThePreviousResult()
     {
@@ -312,7 +348,6 @@ private slots:
         QVERIFY(button("SpeedButton7")->isEnabled());
         QVERIFY(button("SpeedButton3")->isEnabled());
     }
-
 };
 
 int main(int argc, char *argv[])

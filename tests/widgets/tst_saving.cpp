@@ -3,9 +3,12 @@
 
 #include "trace.h"
 
+#include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QProcess>
+#include <QShortcut>
 
 #include <zlib.h>
 
@@ -38,23 +41,55 @@ QByteArray gunzip(const QString &path)
     return content;
 }
 
-// Chooses a filter in the save dialog and types a name, as a person does, then presses Save.
+QLineEdit *nameEdit(QFileDialog *dialog)
+{
+    return dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+}
+
+// Chooses a type in the save dialog with the keyboard, as a person does.
+void chooseType(QFileDialog *dialog, const QString &filter)
+{
+    auto *filters = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    QVERIFY(filters);
+    const int wanted = filters->findText(filter);
+    QVERIFY2(wanted >= 0, qPrintable(filter));
+    filters->setFocus();
+    while (filters->currentIndex() != wanted)
+        QTest::keyClick(filters, filters->currentIndex() < wanted ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// Chooses a type in the save dialog and types a name, then presses Save.
 void answerSaveDialog(QFileDialog *dialog, const QString &filter, const QString &typedName)
 {
     answerDialog(dialog, [filter, typedName](QFileDialog *shown) {
-        auto *filters = shown->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
-        QVERIFY(filters);
-        const int wanted = filters->findText(filter);
-        QVERIFY2(wanted >= 0, qPrintable(filter));
-        filters->setFocus();
-        while (filters->currentIndex() < wanted)
-            QTest::keyClick(filters, Qt::Key_Down);
-        auto *name = shown->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
-        QVERIFY(name);
-        name->setText(typedName);
-        QTest::keyClick(name, Qt::Key_Return);
+        chooseType(shown, filter);
+        QVERIFY(nameEdit(shown));
+        nameEdit(shown)->setText(typedName);
+        QTest::keyClick(nameEdit(shown), Qt::Key_Return);
     });
 }
+
+// Answers every question a message box asks while it lives (Qt's own, which the program's seam does not reach),
+// and keeps their texts.
+class QuestionWatch
+{
+public:
+    explicit QuestionWatch(QMessageBox::StandardButton answer)
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, answer] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            questions << box->text();
+            box->button(answer)->click();
+        });
+        timer.start();
+    }
+
+    QTimer timer;
+    QStringList questions;
+};
 
 } // namespace
 
@@ -67,11 +102,13 @@ private slots:
     {
         setUpTest("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"5\" height=\"5\"></svg>");
         outputFolder = std::make_unique<QTemporaryDir>();
+        replacing = std::make_unique<QuestionWatch>(QMessageBox::Yes);
     }
 
     // No temporary file is left, whatever the test did.
     void cleanup()
     {
+        replacing.reset();
         tearDownTest();
         QVERIFY(QDir(temporaryFolder->path()).isEmpty());
     }
@@ -178,7 +215,6 @@ private slots:
 
         QTest::newRow("SVG through a file") << "plain" << "plain/drawing.svg" << "Unable to open file";
         QTest::newRow("SVGZ through a file") << "plain" << "plain/drawing.svgz" << "Unable to open file";
-        QTest::newRow("unknown backend") << "picture.png" << "picture.png" << "unrecognized backend -- png";
     }
 
     // A failed save is reported, naming the chosen file, and what stood there before stays as it was.
@@ -229,6 +265,206 @@ private slots:
         QCOMPARE(disk.entries(), QStringList { name });
     }
 
+    // Save as offers the picture's own name in its folder, with the chosen type's extension, which follows the type
+    // when another is chosen; it never offers the drawing of the picture saved before.
+    void saveAsOffersThePicturesOwnName()
+    {
+        const QString swirl = pictureIn(QStringLiteral("first"), QStringLiteral("swirl.bmp"));
+        const QString tiger = pictureIn(QStringLiteral("second"), QStringLiteral("tiger.bmp"));
+        showWindow(builtProgramsFolder(), { swirl });
+        QVERIFY(runTrace());
+        QString offered;
+        QString afterChoosing;
+        answerDialog(saveDialog(), [&](QFileDialog *shown) {
+            offered = offerOf(shown);
+            chooseType(shown, QStringLiteral("PS Image (*.ps)"));
+            afterChoosing = nameEdit(shown)->text();
+            QTest::keyClick(nameEdit(shown), Qt::Key_Return);
+            if (shown->isVisible())
+                shown->reject();
+        });
+        QVERIFY(pressAndWait("SpeedButton5"));
+        QCOMPARE(offered, output(QStringLiteral("first")) + QStringLiteral(" | swirl.svg | SVG Image (*.svg)"));
+        QCOMPARE(afterChoosing, QStringLiteral("swirl.ps"));
+        QVERIFY(readFile(output(QStringLiteral("first/swirl.ps"))).startsWith("%!PS"));
+
+        drop(window.get(), { tiger });
+        QVERIFY(runTrace());
+        answerDialog(saveDialog(), [&](QFileDialog *shown) {
+            offered = offerOf(shown);
+            shown->reject();
+        });
+        button("SpeedButton5")->click();
+        QCOMPARE(offered, output(QStringLiteral("second")) + QStringLiteral(" | tiger.ps | PS Image (*.ps)"));
+        QVERIFY(replacing->questions.isEmpty());
+        QVERIFY(boxes->errorTexts.isEmpty());
+    }
+
+    // The type chosen last is offered again while the drawing can be saved as it; a drawing in colour, which DXF
+    // cannot hold, is offered as SVG.
+    void typeChosenLastStaysWhileTheDrawingTakesIt()
+    {
+        showWindow(builtProgramsFolder(), { pictureIn(QStringLiteral("first"), QStringLiteral("swirl.bmp")) });
+        QVERIFY(runTrace());
+        answerSaveDialog(saveDialog(), QStringLiteral("DXF Image (*.dxf)"), QStringLiteral("swirl"));
+        QVERIFY(pressAndWait("SpeedButton5"));
+        QVERIFY(QFile::exists(output(QStringLiteral("first/swirl.dxf"))));
+        QStringList offers;
+        for (const char *colours : { "1", "2" }) {
+            child<QLineEdit>("Edit7")->setText(QString::fromLatin1(colours));
+            QVERIFY(runTrace());
+            answerDialog(saveDialog(), [&](QFileDialog *shown) {
+                offers << offerOf(shown);
+                shown->reject();
+            });
+            button("SpeedButton5")->click();
+        }
+        const QString folder = output(QStringLiteral("first"));
+        QCOMPARE(offers,
+            QStringList({ folder + QStringLiteral(" | swirl.dxf | DXF Image (*.dxf)"),
+                folder + QStringLiteral(" | swirl.svg | SVG Image (*.svg)") }));
+    }
+
+    // A pasted picture has no name of its own: its drawing is offered as "drawing" in the folder used last, never
+    // under the name of the picture saved before.
+    void pastedPictureIsOfferedAsDrawing()
+    {
+        showWindow(builtProgramsFolder(), { pictureIn(QStringLiteral("first"), QStringLiteral("swirl.bmp")) });
+        QVERIFY(runTrace());
+        answerSaveDialog(saveDialog(), QStringLiteral("SVG Image (*.svg)"), output(QStringLiteral("first/swirl.svg")));
+        QVERIFY(pressAndWait("SpeedButton5"));
+        auto *data = new QMimeData;
+        data->setImageData(QImage(fixture(QStringLiteral("rectangle.bmp"))).convertToFormat(QImage::Format_RGB32));
+        QGuiApplication::clipboard()->setMimeData(data);
+        for (QShortcut *shortcut : window->findChildren<QShortcut *>()) {
+            if (shortcut->key() == QKeySequence(QKeySequence::Paste))
+                emit shortcut->activated();
+        }
+        QCOMPARE(window->sourceFileName(), QString());
+        QVERIFY(runTrace());
+        QString offered;
+        answerDialog(saveDialog(), [&](QFileDialog *shown) {
+            offered = offerOf(shown);
+            shown->reject();
+        });
+        button("SpeedButton5")->click();
+        QCOMPARE(offered, output(QStringLiteral("first")) + QStringLiteral(" | drawing.svg | SVG Image (*.svg)"));
+    }
+
+    void replacingAsksUnlessWrittenForThisPicture_data()
+    {
+        QTest::addColumn<QString>("writtenBy"); // who wrote the file before Save as is given its name
+        QTest::addColumn<bool>("asked");
+        QTest::newRow("another program") << "another program" << true;
+        QTest::newRow("Save as, for this picture") << "Save as" << false;
+        QTest::newRow("Quick save, for this picture") << "Quick save" << false;
+        QTest::newRow("Save as, for the picture before") << "picture before" << true;
+    }
+
+    // Save as replaces a file without a question only when the program wrote it for the picture open; asked, "No"
+    // keeps the file and the dialog open.
+    void replacingAsksUnlessWrittenForThisPicture()
+    {
+        QFETCH(QString, writtenBy);
+        QFETCH(bool, asked);
+        const QString picture = pictureIn(QString(), QStringLiteral("scan.bmp"));
+        const QString target = output(QStringLiteral("scan.svg"));
+        const bool before = writtenBy == u"picture before";
+        showWindow(builtProgramsFolder(), { before ? pictureIn(QString(), QStringLiteral("other.bmp")) : picture });
+        QVERIFY(runTrace());
+        if (writtenBy == u"another program") {
+            writeFile(target, "kept");
+        } else if (writtenBy == u"Quick save") {
+            button("SpeedButton3")->click();
+        } else {
+            answerSaveDialog(saveDialog(), QStringLiteral("SVG Image (*.svg)"), target);
+            QVERIFY(pressAndWait("SpeedButton5"));
+        }
+        if (before) {
+            drop(window.get(), { picture });
+            QVERIFY(runTrace());
+        }
+        const QByteArray old = readFile(target);
+        QVERIFY(!old.isEmpty());
+
+        replacing = std::make_unique<QuestionWatch>(QMessageBox::No);
+        bool stillOpen = false;
+        answerDialog(saveDialog(), [&](QFileDialog *shown) {
+            nameEdit(shown)->setText(target);
+            QTest::keyClick(nameEdit(shown), Qt::Key_Return);
+            stillOpen = shown->isVisible();
+            if (stillOpen)
+                shown->reject();
+        });
+        QVERIFY(pressAndWait("SpeedButton5"));
+        QCOMPARE(replacing->questions.size(), asked ? 1 : 0);
+        QCOMPARE(stillOpen, asked);
+        QCOMPARE(readFile(target), asked ? old : tracedSvg());
+        if (asked)
+            QVERIFY2(replacing->questions.constFirst().contains(QStringLiteral("scan.svg already exists")),
+                qPrintable(replacing->questions.constFirst()));
+        QVERIFY(boxes->errorTexts.isEmpty());
+    }
+
+    void saveDialogListsTheFormatsTheDrawingTakes_data()
+    {
+        QTest::addColumn<QString>("colours");
+        QTest::addColumn<QStringList>("filters");
+        QTest::newRow("black and white") << "1"
+                                         << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
+                                                "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)",
+                                                "DXF Image (*.dxf)", "GeoJSON Image (*.geojson)", "GimpPath (*.gimppath)",
+                                                "XFIG Image (*.xfig)", "PGM Image (*.pgm)" };
+        QTest::newRow("in colour") << "2"
+                                   << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
+                                          "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)" };
+    }
+
+    // Only the formats the drawing can be saved as are offered.
+    void saveDialogListsTheFormatsTheDrawingTakes()
+    {
+        QFETCH(QString, colours);
+        QFETCH(QStringList, filters);
+        traceTheRectangle(colours);
+        QStringList listed;
+        answerDialog(saveDialog(), [&](QFileDialog *shown) {
+            listed = shown->nameFilters();
+            shown->reject();
+        });
+        button("SpeedButton5")->click();
+        QCOMPARE(listed, filters);
+    }
+
+    void refusalsAreAPlainWarning_data()
+    {
+        QTest::addColumn<QString>("colours");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("colour drawing as DXF")
+            << "2" << "logo.dxf"
+            << "A drawing in colour cannot be saved as DXF, a format without colour: save it as SVG, SVGZ, PDF, EPS or "
+               "PS, or trace it with 1 colour.";
+        QTest::newRow("no format's extension")
+            << "1" << "picture.png"
+            << "\"picture.png\" names no format a drawing can be saved as: give it the extension of SVG, SVGZ, PDF, "
+               "EPS, PS, DXF, GEOJSON, GIMPPATH, XFIG or PGM.";
+    }
+
+    // A name the drawing cannot be saved as is a mistake to mend, said in a plain warning, not in the error report;
+    // nothing is written.
+    void refusalsAreAPlainWarning()
+    {
+        QFETCH(QString, colours);
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        traceTheRectangle(colours);
+        answerSaveDialog(saveDialog(), QStringLiteral("SVG Image (*.svg)"), output(name));
+        QVERIFY(pressAndWait("SpeedButton5"));
+        QCOMPARE(boxes->warnings, QStringList { message });
+        QVERIFY(boxes->errorTexts.isEmpty());
+        QCOMPARE(outputEntries(), QStringList());
+    }
+
     // An export runs like a trace: the window stays usable, and Stop ends the engine and leaves the old file.
     void stoppingAnExport()
     {
@@ -268,9 +504,25 @@ private:
 
     QFileDialog *saveDialog() const { return window->findChild<QFileDialog *>(QStringLiteral("SaveDialog1")); }
 
-    void traceTheRectangle()
+    // A copy of the rectangle named name, in a folder of the output folder (made when missing).
+    QString pictureIn(const QString &folder, const QString &name) const
+    {
+        const QString path = output(QDir(folder).filePath(name));
+        QDir().mkpath(QFileInfo(path).path());
+        return QFile::copy(fixture(QStringLiteral("rectangle.bmp")), path) ? path : QString();
+    }
+
+    // What the shown save dialog offers: its folder, the name and the type.
+    static QString offerOf(QFileDialog *shown)
+    {
+        return shown->directory().absolutePath() + QStringLiteral(" | ") + nameEdit(shown)->text()
+            + QStringLiteral(" | ") + shown->selectedNameFilter();
+    }
+
+    void traceTheRectangle(const QString &colours = QStringLiteral("1"))
     {
         showWindow(builtProgramsFolder(), { fixture(QStringLiteral("rectangle.bmp")) });
+        child<QLineEdit>("Edit7")->setText(colours);
         QVERIFY(runTrace());
         QVERIFY(!tracedSvg().isEmpty());
     }
@@ -282,6 +534,8 @@ private:
     }
 
     std::unique_ptr<QTemporaryDir> outputFolder;
+    // Says yes to replacing a file, unless a test asks otherwise.
+    std::unique_ptr<QuestionWatch> replacing;
 };
 
 int main(int argc, char *argv[])

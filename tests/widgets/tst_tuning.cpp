@@ -14,7 +14,9 @@
 
 namespace {
 
-const QByteArray Drawing = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"></svg>";
+// A drawing with ink, as the pictures here give: an empty one would be said so in the first panel.
+const QByteArray Drawing
+    = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\"><path d=\"M0 0h40v30H0z\"/></svg>";
 
 QStringList readLines(const QString &path)
 {
@@ -85,14 +87,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         child<QLineEdit>("Edit3")->setFocus();
         QStringList reached;
-        for (int i = 0; i < 11; ++i) {
+        for (int i = 0; i < 12; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << QApplication::focusWidget()->objectName();
         }
         // A one-colour trace: the background, and - without a colour to take out, are passed over.
         QCOMPARE(reached,
             QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "Edit8", "AddColourButton", "PaletteList",
-                "InkColourBox", "CheckBox2", "CheckBox3" }));
+                "InkColourBox", "CheckBox2", "CentrelineBox", "CheckBox3" }));
     }
 
     // The first panel says when the drawing on screen is older than the settings, until a run with them ends.

@@ -14,6 +14,14 @@ public:
     QString message() const { return QString::fromUtf8(what()); }
 };
 
+// A request declined for a reason its user can act on (a format that cannot hold the drawing): no failure, so the
+// window shows it in a plain message rather than the error report. The message says what can be done instead.
+class Refusal : public Error
+{
+public:
+    using Error::Error;
+};
+
 // Thrown by work that stopped because it was asked to.
 class Cancelled : public Error
 {

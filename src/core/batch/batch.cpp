@@ -1,5 +1,6 @@
 #include "batch.h"
 
+#include "drawingformats.h"
 #include "filenames.h"
 
 #include <QDir>
@@ -9,8 +10,12 @@ namespace Morvide {
 
 const QStringList &batchFormats()
 {
-    static const QStringList formats
-        = { "svg", "svgz", "pdf", "eps", "ps", "dxf", "geojson", "gimppath", "xfig", "pgm" };
+    static const QStringList formats = [] {
+        QStringList extensions;
+        for (const DrawingFormat &format : drawingFormats())
+            extensions << format.extension;
+        return extensions;
+    }();
     return formats;
 }
 

@@ -1,5 +1,6 @@
 #include "saving.h"
 
+#include "drawingformats.h"
 #include "engineargs.h"
 #include "engineinput.h"
 #include "enginerunner.h"
@@ -55,24 +56,17 @@ void writeWhole(const QString &target, const QByteArray &content)
     out.commit();
 }
 
-// A colour drawing, or one of strokes, saved by another name than .svg or .svgz: the formats that hold colour and
-// strokes are drawn from the SVG; the engine's others would draw every ink black, or trace outlines.
-QByteArray drawingAs(const QString &backend, const TraceResult &result)
+// A colour drawing, or one of strokes, saved by another name than .svg or .svgz, in a format that holds it
+// (drawingformats.h): drawn from the SVG, since the engine would draw every ink black, or trace outlines.
+QByteArray drawingAs(const QString &backend, const QByteArray &svg)
 {
-    const QByteArray &svg = result.svgData;
     if (backend == u"pdf")
         return renderSvgAsVectors(svg, VectorFormat::Pdf);
     if (backend == u"eps")
         return renderSvgAsVectors(svg, VectorFormat::Eps);
     if (backend == u"ps")
         return renderSvgAsVectors(svg, VectorFormat::Ps);
-    if (result.strokes)
-        throw Error(QStringLiteral("A drawing of strokes cannot be saved as %1, a format without open paths: save it "
-                                   "as SVG, SVGZ, PDF, EPS or PS, or trace it without Centreline")
-                        .arg(backend.toUpper()));
-    throw Error(QStringLiteral("A drawing in colour cannot be saved as %1, a format without colour: save it as SVG, "
-                               "SVGZ, PDF, EPS or PS, or trace it with 1 colour")
-                    .arg(backend.toUpper()));
+    throw Error(QStringLiteral("No way to draw this drawing as %1").arg(backend.toUpper()));
 }
 
 } // namespace
@@ -136,9 +130,10 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
 {
     if (result.engineArgs.isEmpty())
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
+    refuseUnsuitableFormat(target, result);
     const QString backend = engineBackendFor(target);
     if (result.inColour || result.strokes) {
-        writeWhole(target, drawingAs(backend, result));
+        writeWhole(target, drawingAs(backend, result.svgData));
         return;
     }
     const QByteArray exported = [&] {
@@ -160,6 +155,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, const QI
 void saveResult(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
     const std::atomic<bool> *cancel)
 {
+    refuseUnsuitableFormat(target, result);
     switch (saveFormatFor(target)) {
     case SaveFormat::Svg:
         writeSvg(target, result.svgData);

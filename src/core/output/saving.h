@@ -31,14 +31,14 @@ void quickSave(const QString &sourceFileName, const QByteArray &svg);
 void writeSvg(const QString &target, const QByteArray &svg);
 void writeSvgz(const QString &target, const QByteArray &svg);
 // Runs the engine once more on the picture resampled to the traced size, with the last trace's settings
-// and the target's extension as backend. A drawing in colour is drawn from its SVG instead, as PDF, EPS or PS;
-// other formats hold no colour and are refused (Error) with nothing written. The result may be a plan
+// and the target's extension as backend. A drawing in colour is drawn from its SVG instead, as PDF, EPS or PS.
+// A format the drawing cannot be saved as (formatsFor()) is refused (Refusal) with nothing written. The result may be a plan
 // (planTrace()) that was never traced as SVG. Sets *anyInk when given and the engine ran: whether the picture
 // held ink to draw.
 void exportWithEngine(const QString &target, const QString &enginePath, const QImage &source,
                       const TraceResult &result, const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
 
-// Save as: one of the three above, by the target's extension.
+// Save as: one of the three above, by the target's extension; refused (Refusal) as exportWithEngine() refuses.
 void saveResult(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
                 const std::atomic<bool> *cancel = nullptr);
 

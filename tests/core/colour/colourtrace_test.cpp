@@ -1,6 +1,7 @@
 #include "colourchoice.h"
 #include "colourpictures.h"
 #include "colourtrace.h"
+#include "drawingformats.h"
 #include "error.h"
 #include "saving.h"
 #include "svgpreview.h"
@@ -406,18 +407,26 @@ TEST_F(ColourSaving, VectorFormatsKeepTheColoursAsPaths)
     EXPECT_LT(meanDifference(page.convertToFormat(QImage::Format_RGB888), svg), 4.0);
 }
 
-TEST_F(ColourSaving, FormatsWithoutColourAreRefusedAndNothingIsWritten)
+// What the Save dialog lists for the drawing is what saves: each format listed is written, each other one is refused
+// (a Refusal that says what to do, not a failure) with nothing written.
+TEST_F(ColourSaving, FormatsNotListedAreRefusedAndNothingIsWritten)
 {
-    for (const char *name : { "logo.dxf", "logo.geojson", "logo.gimppath", "logo.xfig", "logo.pgm" }) {
+    QStringList listed;
+    for (const DrawingFormat &format : formatsFor(result))
+        listed << format.extension;
+    EXPECT_EQ(listed, QStringList({ "svg", "svgz", "pdf", "eps", "ps" }));
+    for (const DrawingFormat &format : drawingFormats()) {
+        const QString name = QStringLiteral("logo.") + format.extension;
         try {
-            saveResult(path(name), realEngine(), colourLogo(), result);
-            ADD_FAILURE() << name << " was written";
-        } catch (const Error &error) {
-            EXPECT_TRUE(error.message().contains(QStringLiteral("SVG, SVGZ, PDF, EPS or PS"))) << error.what();
+            saveResult(path(qPrintable(name)), realEngine(), colourLogo(), result);
+            EXPECT_TRUE(listed.contains(format.extension)) << name.toStdString() << " was written";
+        } catch (const Refusal &refusal) {
+            EXPECT_FALSE(listed.contains(format.extension)) << refusal.what();
+            EXPECT_TRUE(refusal.message().contains(QStringLiteral("save it as SVG, SVGZ, PDF, EPS or PS")))
+                << refusal.what();
         }
-        EXPECT_FALSE(QFile::exists(path(name)));
+        EXPECT_EQ(QFile::exists(path(qPrintable(name))), listed.contains(format.extension)) << name.toStdString();
     }
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 } // namespace

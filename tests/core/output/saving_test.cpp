@@ -152,10 +152,10 @@ protected:
     QString path(const QString &name) const { return dir.filePath(name); }
     QStringList filesInDir() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System); }
 
-    QString saveError(const QString &target)
+    QString saveError(const QString &target, const QString &engine = realEngine())
     {
         try {
-            saveResult(target, realEngine(), picture, result);
+            saveResult(target, engine, picture, result);
         } catch (const Error &e) {
             return e.message();
         }
@@ -303,15 +303,32 @@ TEST_F(Saving, ExportIsFlattenedAsTheTraceIs)
 
 TEST_F(Saving, FailedExportReportsTheEngineAndKeepsTheTarget)
 {
-    for (const QString name : { "picture.png", "no-extension" }) {
+    writeFile(path("plan.pdf"), "precious");
+    qputenv("FAKE_ENGINE_EXIT", "1");
+    const QString message = saveError(path("plan.pdf"), fakeEngine());
+    qunsetenv("FAKE_ENGINE_EXIT");
+    EXPECT_TRUE(message.startsWith(
+        QString("Could not save \"%1\": The tracing engine failed with exit status 1").arg(path("plan.pdf"))))
+        << message.toStdString();
+    EXPECT_EQ(readFile(path("plan.pdf")), "precious");
+    EXPECT_EQ(filesInDir(), QStringList { "plan.pdf" });
+}
+
+// A name whose extension is no format's is the user's mistake, refused before the engine runs: never a failure.
+TEST_F(Saving, NameOfNoFormatIsRefusedAndKeepsTheTarget)
+{
+    for (const QString name : { "picture.png", "no-extension", "drawing.svg.bak" }) {
         writeFile(path(name), "precious");
-        const QString message = saveError(path(name));
-        EXPECT_TRUE(message.startsWith(
-            QString("Could not save \"%1\": The tracing engine failed with exit status 1: ").arg(path(name))))
-            << message.toStdString();
+        try {
+            saveResult(path(name), realEngine(), picture, result);
+            ADD_FAILURE() << name.toStdString() << " was saved";
+        } catch (const Refusal &refusal) {
+            EXPECT_TRUE(refusal.message().startsWith(QString("\"%1\" names no format").arg(name)))
+                << refusal.what();
+        }
         EXPECT_EQ(readFile(path(name)), "precious");
     }
-    EXPECT_EQ(filesInDir().size(), 2) << filesInDir().join(", ").toStdString();
+    EXPECT_EQ(filesInDir().size(), 3) << filesInDir().join(", ").toStdString();
 }
 
 TEST_F(Saving, ExportBeforeAnyTraceIsRefused)
