@@ -8,6 +8,8 @@
 
 #include <QDataStream>
 #include <QPainter>
+#include <QPainterPath>
+#include <QProcess>
 #include <QRegularExpression>
 
 #include <array>
@@ -76,6 +78,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceUsage,
             "--ink-colour picture is for a one-colour trace, not with --colours 4" },
         UsageCase { "inkColourWithAPalette", { "--palette", "navy", "--ink-colour", "picture", "a.png" }, 2,
             "not with --palette" },
+        UsageCase { "centrelineInColours", { "--centreline", "--colours", "4", "a.png" }, 2,
+            "--centreline draws its strokes in one colour: it cannot be given with --colours 4" },
         UsageCase { "unknownFormat", { "-f", "png", "a.png" }, 2, "unknown format \"png\"" },
         UsageCase { "valueMissing", { "a.png", "--format" }, 2, "--format needs a value" },
         UsageCase { "unknownOption", { "--colour", "a.png" }, 2, "unknown option \"--colour\"" },
@@ -142,6 +146,72 @@ TEST_F(MorvideTrace, ColourDrawingIsTheWindowsAndKeepsToFormatsWithColour)
     EXPECT_EQ(run({ "--colours", "4", "-f", "pdf", "logo.png" }).exitCode, 0);
     EXPECT_TRUE(read(path("logo.pdf")).startsWith("%PDF"));
     EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+}
+
+// A line drawing with a crossing, a loop and a curve, in strokes of three widths.
+QImage lineDrawing()
+{
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(Qt::black, 5, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(20, 20, 280, 180);
+    painter.drawLine(20, 180, 280, 20);
+    painter.setPen(QPen(Qt::black, 9));
+    painter.drawEllipse(QPointF(70, 100), 30, 30);
+    painter.setPen(QPen(Qt::black, 3));
+    QPainterPath curve(QPointF(180, 180));
+    curve.cubicTo(200, 60, 260, 220, 290, 100);
+    painter.drawPath(curve);
+    return picture;
+}
+
+// A picture rendered whole at width pixels by a program that writes PNG to standard output.
+QImage rendered(const QString &program, const QStringList &arguments)
+{
+    QProcess render;
+    render.start(program, arguments);
+    if (!render.waitForFinished(60000) || render.exitCode() != 0)
+        return {};
+    return QImage::fromData(render.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_Grayscale8);
+}
+
+// Centreline: the window's strokes; PDF draws the same strokes as SVG; a format without open paths is refused.
+TEST_F(MorvideTrace, CentrelineDrawingIsTheWindowsAndKeepsToFormatsWithStrokes)
+{
+    ASSERT_TRUE(lineDrawing().save(path("lines.png")));
+    const Outcome result = run({ "--centreline", "--size", "300px", "lines.png" });
+    ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+    Morvide::TraceSettings settings;
+    settings.centreline = true;
+    settings.outputSize = *Morvide::OutputSize::parse(QStringLiteral("300px"));
+    const QByteArray svg = read(path("lines.svg"));
+    EXPECT_EQ(svg, Morvide::trace(realEngine(), lineDrawing(), settings).svgData);
+    EXPECT_TRUE(svg.contains("stroke-linecap=\"round\"") && svg.contains("fill=\"none\""));
+
+    const Outcome refused = run({ "--centreline", "-f", "pgm", "lines.png" });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("A drawing of strokes cannot be saved as PGM")) << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("lines.pgm")));
+
+    ASSERT_EQ(run({ "--centreline", "--size", "300px", "-f", "pdf", "lines.png" }).exitCode, 0);
+    const QImage fromSvg = rendered(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QStringLiteral("300"),
+        QStringLiteral("-b"), QStringLiteral("white"), path("lines.svg") });
+    const QImage fromPdf = rendered(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-singlefile"),
+        QStringLiteral("-scale-to-x"), QStringLiteral("300"), QStringLiteral("-scale-to-y"), QStringLiteral("-1"),
+        path("lines.pdf") });
+    ASSERT_FALSE(fromSvg.isNull());
+    ASSERT_EQ(fromPdf.size(), fromSvg.size());
+    // Both renderers smooth edges their own way: the same strokes differ only there, by a few pixels in all.
+    int differing = 0, ink = 0;
+    for (int y = 0; y < fromSvg.height(); ++y)
+        for (int x = 0; x < fromSvg.width(); ++x) {
+            ink += fromSvg.pixelColor(x, y).value() < 128;
+            differing += std::abs(fromSvg.pixelColor(x, y).value() - fromPdf.pixelColor(x, y).value()) > 96;
+        }
+    EXPECT_GT(ink, 3000);
+    EXPECT_LT(differing, ink / 50);
 }
 
 TEST_F(MorvideTrace, HelpTellsTheColourSettingsAndTheReportsFields)

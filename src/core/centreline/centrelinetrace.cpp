@@ -142,6 +142,7 @@ std::vector<Stroke> centrelineStrokes(cv::Mat1b &mask, int cleanNoise, double to
     thin(mask, cancel);
     SkeletonGraph graph(mask, distances);
     graph.pruneSpurs();
+    graph.joinCloseJunctions();
     std::vector<Stroke> strokes;
     for (MiddleLine &line : graph.lines()) {
         const double width = lineWidth(line.distances);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <numeric>
 
 namespace Morvide {
@@ -33,6 +34,10 @@ double dot(QPointF a, QPointF b)
 
 // Two edges through a junction are one line when they leave it at least this far from the same way: 120 degrees.
 constexpr double StraightOnBelow = -0.5;
+// The narrowest angle at which two lines are taken to cross, for how far apart their junctions may be: 20 degrees.
+constexpr double MinimumSpread = 20 * std::numbers::pi / 180;
+// How far out, in the lines' widths, the angle between them is measured: where a shallow crossing's ink has parted.
+constexpr double SpreadWidths = 3;
 
 } // namespace
 
@@ -247,14 +252,69 @@ void SkeletonGraph::pruneSpurs()
     }
 }
 
-// The way an edge leaves its node at one end, over a stretch as long as the line is wide: the first pixels of a
-// thinned line bend towards the junction.
-QPointF SkeletonGraph::direction(const EdgeEnd &end) const
+// The angle between the two other edges of a junction of three, in radians; pi for any other junction.
+double SkeletonGraph::spread(int node, int except) const
+{
+    std::vector<QPointF> ways;
+    for (const EdgeEnd &end : endsAt(node))
+        if (end.edge != except)
+            ways.push_back(direction(end, SpreadWidths));
+    if (degree(node) != 3 || ways.size() != 2)
+        return std::numbers::pi;
+    return std::acos(std::clamp(dot(ways[0], ways[1]), -1.0, 1.0));
+}
+
+// Two lines of half widths r1 and r2 crossing at an angle share their ink over (r1 + r2) / sin(angle / 2) on either
+// side of the crossing: their junctions are at most that far apart. The wider of the two junctions' angles is taken,
+// and at least 60 degrees, so that a rung between two lines (an H) is not mistaken for a crossing.
+void SkeletonGraph::joinCloseJunctions()
+{
+    for (size_t index = 0; index < m_edges.size(); ++index) {
+        const Edge &edge = m_edges[index];
+        if (edge.removed || edge.from < 0 || edge.from == edge.to || degree(edge.from) < 3 || degree(edge.to) < 3)
+            continue;
+        const double angle = std::max({ spread(edge.from, int(index)), spread(edge.to, int(index)), MinimumSpread });
+        const double reach
+            = (m_nodes[size_t(edge.from)].radius + m_nodes[size_t(edge.to)].radius) / std::sin(angle / 2);
+        if (length(edge) <= reach)
+            collapse(int(index));
+    }
+}
+
+// The edge goes, and its two nodes become one halfway between them, where every other edge of either now ends.
+void SkeletonGraph::collapse(int index)
+{
+    const int kept = m_edges[size_t(index)].from, gone = m_edges[size_t(index)].to;
+    removeEdge(index);
+    Node &node = m_nodes[size_t(kept)];
+    Node &other = m_nodes[size_t(gone)];
+    node.centre = (node.centre + other.centre) / 2;
+    node.radius = std::max(node.radius, other.radius);
+    // Each end moves: a loop through the gone node, listed twice there, is listed twice here.
+    for (const int edge : other.edges) {
+        Edge &moved = m_edges[size_t(edge)];
+        node.edges.push_back(edge);
+        moved.from = moved.from == gone ? kept : moved.from;
+        moved.to = moved.to == gone ? kept : moved.to;
+    }
+    other.edges.clear();
+    for (const int edge : node.edges) {
+        Edge &ending = m_edges[size_t(edge)];
+        if (ending.from == kept)
+            ending.points.front() = node.centre;
+        if (ending.to == kept)
+            ending.points.back() = node.centre;
+    }
+}
+
+// The way an edge leaves its node at one end, over a stretch of so many times the line's width: the first pixels of
+// a thinned line bend towards the junction.
+QPointF SkeletonGraph::direction(const EdgeEnd &end, double widths) const
 {
     const Edge &edge = m_edges[size_t(end.edge)];
     const int node = end.atEnd ? edge.to : edge.from;
     const QPointF centre = m_nodes[size_t(node)].centre;
-    const double reach = std::max(3.0, 2.0 * m_nodes[size_t(node)].radius);
+    const double reach = std::max(3.0, widths * 2.0 * m_nodes[size_t(node)].radius);
     QPointF far = centre;
     const int count = int(edge.points.size());
     for (int i = 1; i < count; ++i) {
@@ -267,24 +327,31 @@ QPointF SkeletonGraph::direction(const EdgeEnd &end) const
     return norm > 0 ? way / norm : QPointF();
 }
 
+// The ends of the edges at a node; a loop's two.
+std::vector<SkeletonGraph::EdgeEnd> SkeletonGraph::endsAt(int node) const
+{
+    std::vector<EdgeEnd> ends;
+    std::vector<int> seen;
+    for (const int edge : m_nodes[size_t(node)].edges) {
+        const bool again = std::find(seen.begin(), seen.end(), edge) != seen.end();
+        ends.push_back({ edge, again || m_edges[size_t(edge)].from != node });
+        seen.push_back(edge);
+    }
+    return ends;
+}
+
 // At each junction, the two edges that go on straightest are paired, then the next two, for as long as a pair bends
 // by no more than 60 degrees. Indexed by edge end (edge * 2 + atEnd), each end's partner, edge -1 for none.
 std::vector<SkeletonGraph::EdgeEnd> SkeletonGraph::pairedEnds() const
 {
     std::vector<EdgeEnd> pairs(m_edges.size() * 2);
     for (size_t node = 0; node < m_nodes.size(); ++node) {
-        std::vector<EdgeEnd> ends;
-        std::vector<int> seen;
-        for (const int edge : m_nodes[node].edges) {
-            const bool again = std::find(seen.begin(), seen.end(), edge) != seen.end();
-            ends.push_back({ edge, again || m_edges[size_t(edge)].from != int(node) });
-            seen.push_back(edge);
-        }
+        const std::vector<EdgeEnd> ends = endsAt(int(node));
         if (ends.size() < 3)
             continue;
         std::vector<QPointF> ways;
         for (const EdgeEnd &end : ends)
-            ways.push_back(direction(end));
+            ways.push_back(direction(end, 1));
         std::vector<uchar> taken(ends.size(), 0);
         for (;;) {
             double best = StraightOnBelow;

@@ -33,6 +33,10 @@ public:
     // until none is left: the ragged edge of a scanned line makes such branches.
     void pruneSpurs();
 
+    // Makes one junction of two that a stretch shorter than their widths joins: lines that cross at a shallow angle
+    // share their ink over a stretch, and thinned they meet at two junctions, not one.
+    void joinCloseJunctions();
+
     std::vector<MiddleLine> lines() const;
 
 private:
@@ -65,8 +69,11 @@ private:
     double length(const Edge &edge) const;
     void removeEdge(int edge);
     void mergeThrough(int node);
+    void collapse(int edge);
+    double spread(int node, int except) const;
+    std::vector<EdgeEnd> endsAt(int node) const;
     std::vector<EdgeEnd> pairedEnds() const;
-    QPointF direction(const EdgeEnd &end) const;
+    QPointF direction(const EdgeEnd &end, double widths) const;
     MiddleLine follow(EdgeEnd start, const std::vector<EdgeEnd> &pairs, std::vector<uchar> &used) const;
 
     std::vector<Node> m_nodes;
