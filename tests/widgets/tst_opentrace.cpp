@@ -326,6 +326,26 @@ private slots:
         QCOMPARE(child<QLabel>("StatusBar1Panel0")->text(), QString());
     }
 
+    // Centreline: the ink as strokes, counted with their length in the status bar; strokes are drawn in one colour,
+    // so Colours rests while it is ticked.
+    void centrelineDrawsStrokes()
+    {
+        showWindow(builtProgramsFolder(), { fixture(QStringLiteral("rectangle.bmp")) });
+        auto *centreline = child<QCheckBox>("CentrelineBox");
+        centreline->setChecked(true);
+        QVERIFY(!child<QLineEdit>("Edit7")->isEnabled());
+        QVERIFY(runTrace());
+        Morvide::TraceSettings settings;
+        settings.centreline = true;
+        const Morvide::TraceResult expected
+            = Morvide::trace(Morvide::enginePathIn(builtProgramsFolder()), window->sourceBitmap(), settings);
+        QVERIFY(expected.paths > 0);
+        QCOMPARE(pathsText(), Morvide::strokeCountText(expected.paths, expected.strokeMetres));
+        QCOMPARE(statusText(), Morvide::svgSizeText(expected.svgData.size()));
+        centreline->setChecked(false);
+        QVERIFY(child<QLineEdit>("Edit7")->isEnabled());
+    }
+
     // A failing engine is reported with its own message, and the previous result stays whole.
     void failingEngineKeepsThePreviousResult()
     {

@@ -3,6 +3,7 @@
 
 #include "trace.h"
 
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QLineEdit>
@@ -409,23 +410,28 @@ private slots:
     void saveDialogListsTheFormatsTheDrawingTakes_data()
     {
         QTest::addColumn<QString>("colours");
+        QTest::addColumn<bool>("centreline");
         QTest::addColumn<QStringList>("filters");
-        QTest::newRow("black and white") << "1"
+        QTest::newRow("black and white") << "1" << false
                                          << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
                                                 "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)",
                                                 "DXF Image (*.dxf)", "GeoJSON Image (*.geojson)", "GimpPath (*.gimppath)",
                                                 "XFIG Image (*.xfig)", "PGM Image (*.pgm)" };
-        QTest::newRow("in colour") << "2"
+        QTest::newRow("in colour") << "2" << false
                                    << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
                                           "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)" };
+        QTest::newRow("strokes") << "1" << true
+                                 << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
+                                        "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)" };
     }
 
     // Only the formats the drawing can be saved as are offered.
     void saveDialogListsTheFormatsTheDrawingTakes()
     {
         QFETCH(QString, colours);
+        QFETCH(bool, centreline);
         QFETCH(QStringList, filters);
-        traceTheRectangle(colours);
+        traceTheRectangle(colours, centreline);
         QStringList listed;
         answerDialog(saveDialog(), [&](QFileDialog *shown) {
             listed = shown->nameFilters();
@@ -438,14 +444,19 @@ private slots:
     void refusalsAreAPlainWarning_data()
     {
         QTest::addColumn<QString>("colours");
+        QTest::addColumn<bool>("centreline");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("colour drawing as DXF")
-            << "2" << "logo.dxf"
+            << "2" << false << "logo.dxf"
             << "A drawing in colour cannot be saved as DXF, a format without colour: save it as SVG, SVGZ, PDF, EPS or "
                "PS, or trace it with 1 colour.";
+        QTest::newRow("strokes as PGM")
+            << "1" << true << "outline.pgm"
+            << "A drawing of strokes cannot be saved as PGM, a format without open paths: save it as SVG, SVGZ, PDF, "
+               "EPS or PS, or trace it without Centreline.";
         QTest::newRow("no format's extension")
-            << "1" << "picture.png"
+            << "1" << false << "picture.png"
             << "\"picture.png\" names no format a drawing can be saved as: give it the extension of SVG, SVGZ, PDF, "
                "EPS, PS, DXF, GEOJSON, GIMPPATH, XFIG or PGM.";
     }
@@ -455,9 +466,10 @@ private slots:
     void refusalsAreAPlainWarning()
     {
         QFETCH(QString, colours);
+        QFETCH(bool, centreline);
         QFETCH(QString, name);
         QFETCH(QString, message);
-        traceTheRectangle(colours);
+        traceTheRectangle(colours, centreline);
         answerSaveDialog(saveDialog(), QStringLiteral("SVG Image (*.svg)"), output(name));
         QVERIFY(pressAndWait("SpeedButton5"));
         QCOMPARE(boxes->warnings, QStringList { message });
@@ -519,10 +531,11 @@ private:
             + QStringLiteral(" | ") + shown->selectedNameFilter();
     }
 
-    void traceTheRectangle(const QString &colours = QStringLiteral("1"))
+    void traceTheRectangle(const QString &colours = QStringLiteral("1"), bool centreline = false)
     {
         showWindow(builtProgramsFolder(), { fixture(QStringLiteral("rectangle.bmp")) });
         child<QLineEdit>("Edit7")->setText(colours);
+        child<QCheckBox>("CentrelineBox")->setChecked(centreline);
         QVERIFY(runTrace());
         QVERIFY(!tracedSvg().isEmpty());
     }
