@@ -19,6 +19,9 @@ constexpr int SmoothingPasses = 3;
 constexpr int Reparameterisations = 4;
 // The points on either side from which a tangent is taken: one pixel's step would tilt it by up to 45 degrees.
 constexpr int TangentReach = 4;
+// The share of the tolerance within which points lie on a straight line: a pixel's centre lies up to half a pixel
+// off the line through it, and a gentle curve must not pass for straight.
+constexpr double StraightShare = 0.75;
 // The points a run's end tangent is taken from.
 constexpr int EndTangentReach = 8;
 // A straight line leaves within about 15 degrees of the way the line goes on either side.
@@ -114,7 +117,7 @@ private:
             return false;
         for (size_t i = first + 1; i < last; ++i) {
             const QPointF offset = m_points[i] - chord.p1();
-            if (std::abs(offset.x() * along.y() - offset.y() * along.x()) > m_tolerance / 2)
+            if (std::abs(offset.x() * along.y() - offset.y() * along.x()) > StraightShare * m_tolerance)
                 return false;
         }
         return true;

@@ -173,6 +173,15 @@ TEST_P(HersheyTextTrace, FindsThePensPaths)
     EXPECT_LT(theirs.mean, 1.0);
     EXPECT_LE(ours.largest, allowed);
     EXPECT_LE(theirs.largest, allowed);
+    // The strokes as wide as the pen that drew them: each on a clean picture, most where noise wore the ink away.
+    std::vector<double> widths;
+    for (const Stroke &stroke : strokes) {
+        widths.push_back(stroke.width);
+        if (textCase.damage == Damage::None)
+            EXPECT_NEAR(stroke.width, textCase.width, 1.5);
+    }
+    std::nth_element(widths.begin(), widths.begin() + ptrdiff_t(widths.size() / 2), widths.end());
+    EXPECT_NEAR(widths[widths.size() / 2], textCase.width, 1.0);
     // A stroke of the pen that turns a corner, or meets another end to end, is one stroke on paper.
     EXPECT_NEAR(double(strokes.size()), double(truth.size()), truth.size() / 4.0);
 }
@@ -180,5 +189,6 @@ TEST_P(HersheyTextTrace, FindsThePensPaths)
 INSTANTIATE_TEST_SUITE_P(Widths, HersheyTextTrace,
     testing::Values(TextCase { 3, Damage::None }, TextCase { 6, Damage::None }, TextCase { 10, Damage::None },
         TextCase { 20, Damage::None }, TextCase { 6, Damage::Blurred }, TextCase { 6, Damage::Noisy },
-        TextCase { 6, Damage::Jpeg }, TextCase { 12, Damage::Noisy }, TextCase { 12, Damage::Jpeg }),
+        TextCase { 6, Damage::Jpeg }, TextCase { 15, Damage::None }, TextCase { 12, Damage::Blurred },
+        TextCase { 12, Damage::Noisy }, TextCase { 12, Damage::Jpeg }),
     caseName);
