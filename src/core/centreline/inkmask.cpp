@@ -1,6 +1,6 @@
 #include "inkmask.h"
 
-#include "resampler.h"
+#include "engineinput.h"
 #include "workerthreads.h"
 
 #include <opencv2/imgproc.hpp>
@@ -47,7 +47,7 @@ void dropComponents(cv::Mat1b &mask, uchar value, int cleanNoise)
 
 cv::Mat1b inkMask(const QImage &picture, QSize size, const InkRule &rule, const std::atomic<bool> *cancel)
 {
-    const QImage sized = resample(picture, size, 0, cancel);
+    const QImage sized = inkRuleInput(picture, size, rule, cancel);
     const bool grey = sized.format() == QImage::Format_Grayscale8;
     const auto decide = grey ? decideRow<1> : decideRow<3>;
     cv::Mat1b mask(sized.height(), sized.width());

@@ -65,11 +65,12 @@ Reading read(const QImage &clean, const QImage &drawing, int paths)
     return { double(filled) / strokes, double(stray) / paper, paths };
 }
 
-Reading traceAndRead(int threshold, int flatten)
+Reading traceAndRead(int threshold, int flatten, bool centreline = false)
 {
     TraceSettings settings;
     settings.ink.threshold = threshold;
     settings.ink.flatten = flatten;
+    settings.centreline = centreline;
     settings.outputSize = OutputSize { double(UnevenPage::Size.width()), QStringLiteral("px") };
     const QImage clean = UnevenPage::cleanPage();
     const TraceResult result = trace(realEngine(), UnevenPage::unevenlyLit(clean), settings);
@@ -84,6 +85,17 @@ TEST(FlattenBackground, ReadsTheUnevenlyLitPageCleanly)
         const Reading reading = traceAndRead(50, flatten);
         EXPECT_TRUE(reading.clean()) << "flatten " << flatten << ": " << reading;
     }
+}
+
+// Traced as strokes along the letters' middles, the flattened page has its letters drawn and no blot either.
+TEST(FlattenBackground, ReadsThePageAsStrokesToo)
+{
+    const Reading flattened = traceAndRead(50, 8, true);
+    // Strokes of the lines' own widths, and round where the letters' strokes end square: three quarters filled.
+    EXPECT_GE(flattened.lettersFilled, 0.75) << flattened;
+    EXPECT_LE(flattened.strayInk, 0.001) << flattened;
+    const Reading unflattened = traceAndRead(50, 0, true);
+    EXPECT_TRUE(unflattened.lettersFilled < 0.75 || unflattened.strayInk > 0.001) << unflattened;
 }
 
 // The fault the setting mends: by the threshold alone, the page comes out broken or blotted, whatever it is.
