@@ -48,9 +48,17 @@ TEST_F(MorvideTrace, CentrelineDxfIsPolylinesInMillimetresAtTheDrawingsSize)
     ASSERT_FALSE(read.isEmpty()) << reader.why().toStdString();
     EXPECT_TRUE(read.value("errors").toArray().isEmpty());
     EXPECT_TRUE(read.value("fixes").toArray().isEmpty());
+    EXPECT_TRUE(read.value("mended").toArray().isEmpty());
     EXPECT_EQ(read.value("insunits").toInt(), 4);
     EXPECT_NEAR(read.value("extmax").toArray().at(0).toDouble(), 100, 0.5);
     EXPECT_NEAR(read.value("extmax").toArray().at(1).toDouble(), 75, 0.5);
+    // The strokes' middles lie within the extents.
+    const QJsonArray drawn = read.value("drawn").toArray();
+    ASSERT_EQ(drawn.size(), 2);
+    EXPECT_GE(drawn.at(0).toArray().at(0).toDouble(), 0);
+    EXPECT_GE(drawn.at(0).toArray().at(1).toDouble(), 0);
+    EXPECT_LE(drawn.at(1).toArray().at(0).toDouble(), 100);
+    EXPECT_LE(drawn.at(1).toArray().at(1).toDouble(), 75);
 
     const QJsonArray entities = read.value("entities").toArray();
     ASSERT_EQ(entities.size(), 2);

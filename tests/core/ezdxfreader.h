@@ -20,17 +20,27 @@ public:
         return probe.waitForFinished() && probe.exitStatus() == QProcess::NormalExit && probe.exitCode() == 0;
     }
 
-    // The version, the header's units and extents, the audit's errors and fixes, the bounding box of what is drawn
-    // and the model space's entities: each one's type and layer, and a polyline's points, closed flag and width.
+    // The version, the header's units and extents, the audit's errors and fixes, what ezdxf mended as it read (a
+    // misplaced tag, say), the bounding box of what is drawn and the model space's entities: each one's type and
+    // layer, and a polyline's points, closed flag and width.
     // Empty, with why() saying why, when ezdxf could not read the file.
     QJsonObject read(const QString &path)
     {
         static const QString script = QStringLiteral(R"(
-import json, sys
+import json, logging, re, sys
 import ezdxf
-from ezdxf import bbox
-doc = ezdxf.readfile(sys.argv[1])
-auditor = doc.audit()
+from ezdxf import bbox, recover
+mended = []
+class Mended(logging.Handler):
+    def emit(self, record):
+        # A file with only the objects required leaves the others for the reader to make.
+        if not re.fullmatch(r'creating \w+ dictionary', record.getMessage()):
+            mended.append(record.getMessage())
+logging.getLogger('ezdxf').addHandler(Mended())
+logging.getLogger('ezdxf').setLevel(logging.INFO)
+# Read as a whole, which fails on a file of the wrong structure, then tag by tag, which says what it mends.
+ezdxf.readfile(sys.argv[1])
+doc, auditor = recover.readfile(sys.argv[1])
 entities = []
 for e in doc.modelspace():
     entity = {'type': e.dxftype(), 'layer': e.dxf.layer}
@@ -46,6 +56,7 @@ print(json.dumps({
     'extmax': list(doc.header.get('$EXTMAX')),
     'errors': [e.message for e in auditor.errors],
     'fixes': [f.message for f in auditor.fixes],
+    'mended': mended,
     'drawn': [list(box.extmin), list(box.extmax)] if box.has_data else [],
     'entities': entities,
 }))

@@ -107,7 +107,7 @@ void viewports(Tags &tags, QSizeF size)
     tags.point(13, { 0, 0 });
     tags.point(14, { 1, 1 });
     tags.point(15, { 10, 10 });
-    tags.point3(16, { 0, 0 });
+    tags.point(16, { 0, 0 }); // the view looks down the z axis
     tags.real(36, 1);
     tags.point3(17, { 0, 0 });
     constexpr double Margin = 1.1;

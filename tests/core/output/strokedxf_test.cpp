@@ -113,6 +113,7 @@ protected:
         EXPECT_FALSE(read.isEmpty()) << reader.why().toStdString();
         EXPECT_EQ(listed(read.value("errors")), QString());
         EXPECT_EQ(listed(read.value("fixes")), QString());
+        EXPECT_EQ(listed(read.value("mended")), QString());
         return read;
     }
 
