@@ -18,8 +18,8 @@ packages=(
 )
 # Only the tests need these: GNU parallel over SSH to a server of the test's own; lintian and xdotool for the
 # Debian package, checked and its installed window found; a single-stroke font, the truth a centreline trace is
-# measured against.
-test_packages=(parallel rsync openssh-server lintian xdotool hershey-fonts-data)
+# measured against; ezdxf, a DXF reader that reads back the strokes' DXF as CAM programs would.
+test_packages=(parallel rsync openssh-server lintian xdotool hershey-fonts-data python3-ezdxf)
 # The Windows registry code is cross-built and tested under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)
 

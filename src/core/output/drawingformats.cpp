@@ -44,15 +44,15 @@ QString DrawingFormat::filter() const
 
 const QList<DrawingFormat> &drawingFormats()
 {
-    // PDF, EPS and PS hold colour and strokes as the drawing's SVG drawn by cairo; the engine's own backends draw
-    // one ink's outlines.
+    // PDF, EPS and PS hold colour and strokes as the drawing's SVG drawn by cairo, DXF strokes as our own polylines;
+    // the engine's own backends draw one ink's outlines.
     static const QList<DrawingFormat> formats {
         { QStringLiteral("svg"), QStringLiteral("SVG Image"), true, true },
         { QStringLiteral("svgz"), QStringLiteral("SVG Compressed"), true, true },
         { QStringLiteral("pdf"), QStringLiteral("PDF Document"), true, true },
         { QStringLiteral("eps"), QStringLiteral("EPS Image"), true, true },
         { QStringLiteral("ps"), QStringLiteral("PS Image"), true, true },
-        { QStringLiteral("dxf"), QStringLiteral("DXF Image"), false },
+        { QStringLiteral("dxf"), QStringLiteral("DXF Image"), false, true },
         { QStringLiteral("geojson"), QStringLiteral("GeoJSON Image"), false },
         { QStringLiteral("gimppath"), QStringLiteral("GimpPath"), false },
         { QStringLiteral("xfig"), QStringLiteral("XFIG Image"), false },

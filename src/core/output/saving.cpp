@@ -8,6 +8,7 @@
 #include "filenames.h"
 #include "outputsize.h"
 #include "savetarget.h"
+#include "strokedxf.h"
 #include "svgpreview.h"
 
 #include <zlib.h>
@@ -57,9 +58,12 @@ void writeWhole(const QString &target, const QByteArray &content)
 }
 
 // A colour drawing, or one of strokes, saved by another name than .svg or .svgz, in a format that holds it
-// (drawingformats.h): drawn from the SVG, since the engine would draw every ink black, or trace outlines.
+// (drawingformats.h): drawn from the SVG, since the engine would draw every ink black, or trace outlines. Only a
+// drawing of strokes reaches DXF.
 QByteArray drawingAs(const QString &backend, const QByteArray &svg)
 {
+    if (backend == u"dxf")
+        return strokeDxf(readStrokeSvg(svg));
     if (backend == u"pdf")
         return renderSvgAsVectors(svg, VectorFormat::Pdf);
     if (backend == u"eps")

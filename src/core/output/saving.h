@@ -31,7 +31,8 @@ void quickSave(const QString &sourceFileName, const QByteArray &svg);
 void writeSvg(const QString &target, const QByteArray &svg);
 void writeSvgz(const QString &target, const QByteArray &svg);
 // Runs the engine once more on the picture resampled to the traced size, with the last trace's settings
-// and the target's extension as backend. A drawing in colour is drawn from its SVG instead, as PDF, EPS or PS.
+// and the target's extension as backend. A drawing in colour is drawn from its SVG instead, as PDF, EPS or PS,
+// and one of strokes too, or written by strokeDxf() as DXF.
 // A format the drawing cannot be saved as (formatsFor()) is refused (Refusal) with nothing written. The result may be a plan
 // (planTrace()) that was never traced as SVG. Sets *anyInk when given and the engine ran: whether the picture
 // held ink to draw.
