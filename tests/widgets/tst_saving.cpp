@@ -422,7 +422,8 @@ private slots:
                                           "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)" };
         QTest::newRow("strokes") << "1" << true
                                  << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
-                                        "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)" };
+                                        "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)",
+                                        "DXF Image (*.dxf)" };
     }
 
     // Only the formats the drawing can be saved as are offered.
@@ -454,7 +455,7 @@ private slots:
         QTest::newRow("strokes as PGM")
             << "1" << true << "outline.pgm"
             << "A drawing of strokes cannot be saved as PGM, a format without open paths: save it as SVG, SVGZ, PDF, "
-               "EPS or PS, or trace it without Centreline.";
+               "EPS, PS or DXF, or trace it without Centreline.";
         QTest::newRow("no format's extension")
             << "1" << false << "picture.png"
             << "\"picture.png\" names no format a drawing can be saved as: give it the extension of SVG, SVGZ, PDF, "
