@@ -225,10 +225,13 @@ void SkeletonGraph::pruneSpurs()
 {
     for (bool pruned = true; pruned;) {
         pruned = false;
+        // Each edge's length once: the sort would measure an edge at every comparison.
+        std::vector<double> lengths(m_edges.size());
+        for (size_t index = 0; index < m_edges.size(); ++index)
+            lengths[index] = length(m_edges[index]);
         std::vector<int> order(m_edges.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-            [&](int a, int b) { return length(m_edges[size_t(a)]) < length(m_edges[size_t(b)]); });
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return lengths[size_t(a)] < lengths[size_t(b)]; });
         for (const int index : order) {
             const Edge &edge = m_edges[size_t(index)];
             if (edge.removed || edge.from < 0 || edge.from == edge.to)
