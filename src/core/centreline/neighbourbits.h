@@ -16,23 +16,19 @@ inline const std::array<cv::Point, 8> NeighbourOffsets
     = { cv::Point(0, -1), cv::Point(1, -1), cv::Point(1, 0), cv::Point(1, 1), cv::Point(0, 1), cv::Point(-1, 1),
           cv::Point(-1, 0), cv::Point(-1, -1) };
 
-// Which neighbours of (x, y) are not 0; those outside the mask are. Called for each pixel of a line and more: a
-// pixel away from the mask's sides reads its three rows straight.
+// neighbourBits of a pixel at a side of the mask, whose neighbours outside it count as 0.
+unsigned edgeNeighbourBits(const cv::Mat1b &mask, int x, int y);
+
+// Which neighbours of (x, y) are not 0; those outside the mask are. Called for each pixel of a line and more: a pixel
+// away from the mask's sides reads its three rows inline.
 inline unsigned neighbourBits(const cv::Mat1b &mask, int x, int y)
 {
-    if (x > 0 && y > 0 && x + 1 < mask.cols && y + 1 < mask.rows) {
-        const uchar *above = mask[y - 1], *row = mask[y], *below = mask[y + 1];
-        return unsigned(above[x] != 0) | unsigned(above[x + 1] != 0) << 1 | unsigned(row[x + 1] != 0) << 2
-            | unsigned(below[x + 1] != 0) << 3 | unsigned(below[x] != 0) << 4 | unsigned(below[x - 1] != 0) << 5
-            | unsigned(row[x - 1] != 0) << 6 | unsigned(above[x - 1] != 0) << 7;
-    }
-    unsigned bits = 0;
-    for (int i = 0; i < 8; ++i) {
-        const cv::Point p(x + NeighbourOffsets[size_t(i)].x, y + NeighbourOffsets[size_t(i)].y);
-        if (p.x >= 0 && p.y >= 0 && p.x < mask.cols && p.y < mask.rows && mask(p))
-            bits |= 1u << i;
-    }
-    return bits;
+    if (x <= 0 || y <= 0 || x + 1 >= mask.cols || y + 1 >= mask.rows)
+        return edgeNeighbourBits(mask, x, y);
+    const uchar *above = mask[y - 1], *row = mask[y], *below = mask[y + 1];
+    return unsigned(above[x] != 0) | unsigned(above[x + 1] != 0) << 1 | unsigned(row[x + 1] != 0) << 2
+        | unsigned(below[x + 1] != 0) << 3 | unsigned(below[x] != 0) << 4 | unsigned(below[x - 1] != 0) << 5
+        | unsigned(row[x - 1] != 0) << 6 | unsigned(above[x - 1] != 0) << 7;
 }
 
 } // namespace Morvide

@@ -69,9 +69,10 @@ std::array<uchar, 256> removableTable()
     return table;
 }
 
-// The columns of row's ink whose neighbour shift columns along in facingRow (nullptr off the mask) is paper. Ink is
-// 1 and paper 0: eight pixels at a time, an and-not of two words leaves a 1 in each byte of such a pixel.
-void sideColumns(const uchar *row, const uchar *facingRow, int shift, int cols, std::vector<int> &columns)
+// Calls visit with each column of row's ink whose neighbour shift columns along in facingRow (nullptr off the mask)
+// is paper. Ink is 1 and paper 0: eight pixels at a time, an and-not of two words leaves a 1 in each byte of such a
+// pixel.
+template <typename Visit> void forEachSideColumn(const uchar *row, const uchar *facingRow, int shift, int cols, Visit visit)
 {
     static_assert(std::endian::native == std::endian::little, "the lowest byte of a word is its first pixel");
     const auto load = [](const uchar *from) {
@@ -79,18 +80,17 @@ void sideColumns(const uchar *row, const uchar *facingRow, int shift, int cols, 
         std::memcpy(&eight, from, sizeof eight);
         return eight;
     };
-    columns.clear();
     int x = 0;
     const auto one = [&] {
         const int other = x + shift;
         if (row[x] && (!facingRow || other < 0 || other >= cols || !facingRow[other]))
-            columns.push_back(x);
+            visit(x);
         ++x;
     };
     one(); // its neighbour to the west is off the mask
     for (; x + 9 <= cols; x += 8) {
         for (uint64_t side = load(row + x) & ~(facingRow ? load(facingRow + x + shift) : 0); side; side &= side - 1)
-            columns.push_back(x + std::countr_zero(side) / 8);
+            visit(x + std::countr_zero(side) / 8);
     }
     while (x < cols)
         one();
@@ -103,32 +103,35 @@ bool peelSide(cv::Mat1b &mask, cv::Point facing, const std::vector<uchar> &activ
 {
     static const std::array<uchar, 256> removable = removableTable();
     bool changed = false;
-    std::vector<int> columns;
-    // The row above as the pass found it, for the side facing north: the pass has been through it already.
-    std::vector<uchar> aboveAtStart(size_t(mask.cols)), rowAtStart(size_t(mask.cols));
+    // The rows as the pass found them, where it reads them after changing them: the row above for the side facing
+    // north, and the row in hand for the side facing west, whose pixels' western neighbours have had their turns.
+    // Elsewhere a pixel's turn comes after the reading of the pixels it changes.
+    const bool keepRow = facing.y < 0 || facing.x < 0;
+    std::vector<uchar> rowAtStart(size_t(mask.cols)), aboveAtStart(size_t(mask.cols));
     int savedRow = -1;
     for (int y = 0; y < mask.rows; ++y) {
         if (!active[size_t(y)])
             continue;
         uchar *row = mask[y];
-        const uchar *facingRow = row;
+        if (keepRow)
+            std::memcpy(rowAtStart.data(), row, size_t(mask.cols));
+        const uchar *read = keepRow ? rowAtStart.data() : row;
+        const uchar *facingRow = read;
         if (facing.y < 0)
             facingRow = y == 0 ? nullptr : savedRow == y - 1 ? aboveAtStart.data() : mask[y - 1];
         else if (facing.y > 0)
             facingRow = y + 1 == mask.rows ? nullptr : mask[y + 1];
-        sideColumns(row, facingRow, facing.x, mask.cols, columns);
-        if (facing.y < 0) {
-            std::memcpy(rowAtStart.data(), row, size_t(mask.cols));
-            aboveAtStart.swap(rowAtStart);
-            savedRow = y;
-        }
-        for (const int x : columns) {
+        forEachSideColumn(read, facingRow, facing.x, mask.cols, [&](int x) {
             if (!removable[neighbourBits(mask, x, y)])
-                continue;
+                return;
             row[x] = 0;
             changed = true;
             for (int near = std::max(0, y - 1); near <= std::min(mask.rows - 1, y + 1); ++near)
                 next[size_t(near)] = 1;
+        });
+        if (facing.y < 0) {
+            aboveAtStart.swap(rowAtStart);
+            savedRow = y;
         }
     }
     return changed;
