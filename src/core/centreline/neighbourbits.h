@@ -3,6 +3,8 @@
 #include <opencv2/core/mat.hpp>
 
 #include <array>
+#include <cstdint>
+#include <cstring>
 
 namespace Morvide {
 
@@ -29,6 +31,24 @@ inline unsigned neighbourBits(const cv::Mat1b &mask, int x, int y)
     return unsigned(above[x] != 0) | unsigned(above[x + 1] != 0) << 1 | unsigned(row[x + 1] != 0) << 2
         | unsigned(below[x + 1] != 0) << 3 | unsigned(below[x] != 0) << 4 | unsigned(below[x - 1] != 0) << 5
         | unsigned(row[x - 1] != 0) << 6 | unsigned(above[x - 1] != 0) << 7;
+}
+
+// Calls visit with the column of each pixel of row that is not 0, in order. A thinned line leaves most of a row 0:
+// eight pixels at a time pass over it.
+template <typename Visit> void forEachNonZero(const uchar *row, int cols, Visit visit)
+{
+    int x = 0;
+    for (; x + 8 <= cols; x += 8) {
+        uint64_t eight;
+        std::memcpy(&eight, row + x, sizeof eight);
+        if (eight)
+            for (int i = x; i < x + 8; ++i)
+                if (row[i])
+                    visit(i);
+    }
+    for (; x < cols; ++x)
+        if (row[x])
+            visit(x);
 }
 
 } // namespace Morvide

@@ -59,9 +59,10 @@ void SkeletonGraph::findNodes(cv::Mat1b &skeleton, const cv::Mat1f &distances)
 {
     std::vector<cv::Point> pixels;
     for (int y = 0; y < skeleton.rows; ++y)
-        for (int x = 0; x < skeleton.cols; ++x)
-            if (skeleton(y, x) && __builtin_popcount(neighbourBits(skeleton, x, y)) != 2)
+        forEachNonZero(skeleton[y], skeleton.cols, [&](int x) {
+            if (__builtin_popcount(neighbourBits(skeleton, x, y)) != 2)
                 pixels.push_back({ x, y });
+        });
     for (const cv::Point &pixel : pixels)
         skeleton(pixel) = NodePixel;
     m_nodePixels = pixels;
@@ -158,13 +159,13 @@ int SkeletonGraph::endNode(const cv::Mat1b &skeleton, const Edge &edge) const
 void SkeletonGraph::traceLoops(cv::Mat1b &skeleton, const cv::Mat1f &distances)
 {
     for (int y = 0; y < skeleton.rows; ++y)
-        for (int x = 0; x < skeleton.cols; ++x) {
+        forEachNonZero(skeleton[y], skeleton.cols, [&](int x) {
             if (skeleton(y, x) != Unread)
-                continue;
+                return;
             Edge loop;
             walk(skeleton, distances, { -1, -1 }, { x, y }, loop);
             m_edges.push_back(std::move(loop));
-        }
+        });
 }
 
 double SkeletonGraph::length(const Edge &edge) const
