@@ -36,24 +36,34 @@ void dropComponents(cv::Mat1b &mask, uchar value, int cleanNoise)
 {
     constexpr uchar Followed = 2;
     std::vector<cv::Point> piece;
-    for (int y = 0; y < mask.rows; ++y)
-        for (int x = 0; x < mask.cols; ++x) {
-            if (!startsPiece(mask, x, y, value))
-                continue;
-            piece.assign(1, { x, y });
-            mask(y, x) = Followed;
-            for (size_t i = 0; i < piece.size() && piece.size() <= size_t(cleanNoise); ++i)
-                for (const cv::Point &offset : NeighbourOffsets) {
-                    const cv::Point next = piece[i] + offset;
-                    if (next.x >= 0 && next.y >= 0 && next.x < mask.cols && next.y < mask.rows && mask(next) == value) {
-                        mask(next) = Followed;
-                        piece.push_back(next);
-                    }
+    const auto follow = [&](int x, int y) {
+        if (!startsPiece(mask, x, y, value))
+            return;
+        piece.assign(1, { x, y });
+        mask(y, x) = Followed;
+        for (size_t i = 0; i < piece.size() && piece.size() <= size_t(cleanNoise); ++i)
+            for (const cv::Point &offset : NeighbourOffsets) {
+                const cv::Point next = piece[i] + offset;
+                if (next.x >= 0 && next.y >= 0 && next.x < mask.cols && next.y < mask.rows && mask(next) == value) {
+                    mask(next) = Followed;
+                    piece.push_back(next);
                 }
-            const uchar result = piece.size() <= size_t(cleanNoise) ? uchar(!value) : value;
-            for (const cv::Point &pixel : piece)
-                mask(pixel) = result;
-        }
+            }
+        const uchar result = piece.size() <= size_t(cleanNoise) ? uchar(!value) : value;
+        for (const cv::Point &pixel : piece)
+            mask(pixel) = result;
+    };
+    // Most pixels are paper: a piece of ink starts at ink, and one of paper at the row's start or just after ink.
+    for (int y = 0; y < mask.rows; ++y) {
+        if (value == 0)
+            follow(0, y);
+        forEachNonZero(mask[y], mask.cols, [&](int x) {
+            if (value != 0)
+                follow(x, y);
+            else if (x + 1 < mask.cols)
+                follow(x + 1, y);
+        });
+    }
 }
 
 } // namespace
