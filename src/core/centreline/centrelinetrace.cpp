@@ -13,9 +13,7 @@
 #include <opencv2/imgproc.hpp>
 
 #include <algorithm>
-#include <array>
 #include <cmath>
-#include <exception>
 
 namespace Morvide {
 
@@ -133,39 +131,16 @@ double lineWidth(const std::vector<float> &distances)
     return std::max(1.0, 2.0 * median(distances) - 0.5);
 }
 
-// The distances to the paper of the ink of mask, which is thinned meanwhile: each is a pass over the whole picture,
-// so the one runs on a helper thread while the other runs here (or after it, where no thread can be had).
-cv::Mat1f distancesWhileThinning(cv::Mat1b &mask, const std::atomic<bool> *cancel)
-{
-    const cv::Mat1b ink = mask.clone();
-    cv::Mat1f distances;
-    std::atomic<int> next = 0;
-    std::array<std::exception_ptr, 2> errors;
-    runOnThreads(2, [&] {
-        for (int task; (task = next++) < 2;) {
-            try {
-                if (task == 0)
-                    cv::distanceTransform(ink, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-                else
-                    thin(mask, cancel);
-            } catch (...) {
-                errors[size_t(task)] = std::current_exception(); // a helper thread must not throw
-            }
-        }
-    });
-    for (const std::exception_ptr &error : errors)
-        if (error)
-            std::rethrow_exception(error);
-    return distances;
-}
-
 } // namespace
 
 std::vector<Stroke> centrelineStrokes(cv::Mat1b &mask, int cleanNoise, double tolerance, const std::atomic<bool> *cancel)
 {
     dropSpecks(mask, cleanNoise);
     throwIfCancelled(cancel);
-    const cv::Mat1f distances = distancesWhileThinning(mask, cancel);
+    cv::Mat1f distances;
+    cv::distanceTransform(mask, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE);
+    throwIfCancelled(cancel);
+    thin(mask, cancel);
     SkeletonGraph graph(mask, distances);
     graph.pruneSpurs();
     std::vector<MiddleLine> lines = graph.lines();
