@@ -72,7 +72,8 @@ std::array<uchar, 256> removableTable()
 // Calls visit with each column of row's ink whose neighbour shift columns along in facingRow (nullptr off the mask)
 // is paper. Ink is 1 and paper 0: eight pixels at a time, an and-not of two words leaves a 1 in each byte of such a
 // pixel.
-template <typename Visit> void forEachSideColumn(const uchar *row, const uchar *facingRow, int shift, int cols, Visit visit)
+template <typename Visit>
+void forEachSideColumn(const uchar *row, const uchar *facingRow, int shift, int cols, Visit visit)
 {
     static_assert(std::endian::native == std::endian::little, "the lowest byte of a word is its first pixel");
     const auto load = [](const uchar *from) {
