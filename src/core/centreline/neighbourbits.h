@@ -3,6 +3,7 @@
 #include <opencv2/core/mat.hpp>
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -33,22 +34,43 @@ inline unsigned neighbourBits(const cv::Mat1b &mask, int x, int y)
         | unsigned(row[x - 1] != 0) << 6 | unsigned(above[x - 1] != 0) << 7;
 }
 
-// Calls visit with the column of each pixel of row that is not 0, in order. A thinned line leaves most of a row 0:
-// eight pixels at a time pass over it.
+// Calls visit, in order, with the column of each pixel of row that is not 0 and whose neighbour shift columns along
+// in facingRow (0 or 1 each) is 0, those off the row too; every pixel of row that is not 0 when facingRow is nullptr.
+// Most of a row is 0: eight pixels at a time, an and-not of two words leaves the pixels to visit. Each word is read
+// before its pixels are visited.
+template <typename Visit>
+void forEachFacingZero(const uchar *row, const uchar *facingRow, int shift, int cols, Visit visit)
+{
+    static_assert(std::endian::native == std::endian::little, "the lowest byte of a word is its first pixel");
+    const auto load = [](const uchar *from) {
+        uint64_t eight;
+        std::memcpy(&eight, from, sizeof eight);
+        return eight;
+    };
+    int x = 0;
+    const auto one = [&] {
+        const int other = x + shift;
+        if (row[x] && (!facingRow || other < 0 || other >= cols || !facingRow[other]))
+            visit(x);
+        ++x;
+    };
+    one(); // its neighbour to the west is off the row
+    for (; x + 9 <= cols; x += 8) {
+        uint64_t found = load(row + x) & ~(facingRow ? load(facingRow + x + shift) : 0);
+        while (found) {
+            const int byte = std::countr_zero(found) / 8;
+            found &= ~(uint64_t(0xff) << (8 * byte));
+            visit(x + byte);
+        }
+    }
+    while (x < cols)
+        one();
+}
+
+// Calls visit, in order, with the column of each pixel of row that is not 0.
 template <typename Visit> void forEachNonZero(const uchar *row, int cols, Visit visit)
 {
-    int x = 0;
-    for (; x + 8 <= cols; x += 8) {
-        uint64_t eight;
-        std::memcpy(&eight, row + x, sizeof eight);
-        if (eight)
-            for (int i = x; i < x + 8; ++i)
-                if (row[i])
-                    visit(i);
-    }
-    for (; x < cols; ++x)
-        if (row[x])
-            visit(x);
+    forEachFacingZero(row, nullptr, 0, cols, visit);
 }
 
 } // namespace Morvide

@@ -6,8 +6,6 @@
 #include <opencv2/core.hpp>
 
 #include <array>
-#include <bit>
-#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -69,34 +67,6 @@ std::array<uchar, 256> removableTable()
     return table;
 }
 
-// Calls visit with each column of row's ink whose neighbour shift columns along in facingRow (nullptr off the mask)
-// is paper. Ink is 1 and paper 0: eight pixels at a time, an and-not of two words leaves a 1 in each byte of such a
-// pixel.
-template <typename Visit>
-void forEachSideColumn(const uchar *row, const uchar *facingRow, int shift, int cols, Visit visit)
-{
-    static_assert(std::endian::native == std::endian::little, "the lowest byte of a word is its first pixel");
-    const auto load = [](const uchar *from) {
-        uint64_t eight;
-        std::memcpy(&eight, from, sizeof eight);
-        return eight;
-    };
-    int x = 0;
-    const auto one = [&] {
-        const int other = x + shift;
-        if (row[x] && (!facingRow || other < 0 || other >= cols || !facingRow[other]))
-            visit(x);
-        ++x;
-    };
-    one(); // its neighbour to the west is off the mask
-    for (; x + 9 <= cols; x += 8) {
-        for (uint64_t side = load(row + x) & ~(facingRow ? load(facingRow + x + shift) : 0); side; side &= side - 1)
-            visit(x + std::countr_zero(side) / 8);
-    }
-    while (x < cols)
-        one();
-}
-
 // One pass of a round over the side facing the neighbour given: the side's pixels in the rows that may change, as
 // they were when the pass began, each taken off in the order of the rows when its neighbours as they are then let
 // it. Marks in next the rows next to each change. Whether any pixel went.
@@ -122,7 +92,7 @@ bool peelSide(cv::Mat1b &mask, cv::Point facing, const std::vector<uchar> &activ
             facingRow = y == 0 ? nullptr : savedRow == y - 1 ? aboveAtStart.data() : mask[y - 1];
         else if (facing.y > 0)
             facingRow = y + 1 == mask.rows ? nullptr : mask[y + 1];
-        forEachSideColumn(read, facingRow, facing.x, mask.cols, [&](int x) {
+        forEachFacingZero(read, facingRow, facing.x, mask.cols, [&](int x) {
             if (!removable[neighbourBits(mask, x, y)])
                 return;
             row[x] = 0;
