@@ -6,6 +6,7 @@
 #include "skeletongraph.h"
 #include "strokedrawing.h"
 #include "thinning.h"
+#include "workerthreads.h"
 
 #include <QLineF>
 
@@ -143,14 +144,21 @@ std::vector<Stroke> centrelineStrokes(cv::Mat1b &mask, int cleanNoise, double to
     SkeletonGraph graph(mask, distances);
     graph.pruneSpurs();
     graph.joinCloseJunctions();
-    std::vector<Stroke> strokes;
-    for (MiddleLine &line : graph.lines()) {
-        const double width = lineWidth(line.distances);
-        placeFreeEnds(line, distances, width);
-        Stroke stroke = fitStroke(line.points, line.closed, tolerance);
-        stroke.width = width;
-        strokes.push_back(std::move(stroke));
-    }
+    std::vector<MiddleLine> lines = graph.lines();
+    std::vector<Stroke> strokes(lines.size());
+    // Each line is fitted on its own, so the lines are shared among the cores.
+    runOnRows(
+        int(lines.size()),
+        [&](int first, int end) {
+            for (size_t index = size_t(first); index < size_t(end); ++index) {
+                MiddleLine &line = lines[index];
+                const double width = lineWidth(line.distances);
+                placeFreeEnds(line, distances, width);
+                strokes[index] = fitStroke(line.points, line.closed, tolerance);
+                strokes[index].width = width;
+            }
+        },
+        cancel);
     return strokes;
 }
 

@@ -1,9 +1,8 @@
 #include "inkmask.h"
 
 #include "engineinput.h"
+#include "neighbourbits.h"
 #include "workerthreads.h"
-
-#include <opencv2/imgproc.hpp>
 
 namespace Morvide {
 
@@ -17,30 +16,54 @@ template <int Channels> void decideRow(const uchar *in, int width, int darkBelow
     }
 }
 
-// Sets the components of value in mask, 8-connected, of at most cleanNoise pixels to the other value.
+// Whether (x, y) has value and none of its neighbours that come before it in the order of the rows has: so is the
+// first pixel of each piece (8-connected), and of a large piece perhaps a later one.
+bool startsPiece(const cv::Mat1b &mask, int x, int y, uchar value)
+{
+    if (mask(y, x) != value || (x > 0 && mask(y, x - 1) == value))
+        return false;
+    if (y == 0)
+        return true;
+    const uchar *above = mask[y - 1];
+    return above[x] != value && (x == 0 || above[x - 1] != value) && (x + 1 == mask.cols || above[x + 1] != value);
+}
+
+// Sets the pieces of value in mask, 8-connected, of at most cleanNoise pixels to the other value. Each piece is
+// followed from where it starts, and only until it has more than cleanNoise pixels: labelling every piece of a large
+// picture, the paper's among them, cost more than the rest of the trace. A pixel that starts nothing belongs to a
+// piece begun before it, dropped already when it was small: still of value, it is part of a large one.
 void dropComponents(cv::Mat1b &mask, uchar value, int cleanNoise)
 {
-    cv::Mat1b of = mask == value;
-    cv::Mat1i labels, stats;
-    cv::Mat centroids;
-    const int count = cv::connectedComponentsWithStats(of, labels, stats, centroids, 8, CV_32S);
-    std::vector<uchar> small(size_t(count), 0);
-    bool any = false;
-    for (int label = 1; label < count; ++label) {
-        small[size_t(label)] = stats(label, cv::CC_STAT_AREA) <= cleanNoise;
-        any |= bool(small[size_t(label)]);
+    constexpr uchar Followed = 2;
+    std::vector<cv::Point> piece;
+    const auto follow = [&](int x, int y) {
+        if (!startsPiece(mask, x, y, value))
+            return;
+        piece.assign(1, { x, y });
+        mask(y, x) = Followed;
+        for (size_t i = 0; i < piece.size() && piece.size() <= size_t(cleanNoise); ++i)
+            for (const cv::Point &offset : NeighbourOffsets) {
+                const cv::Point next = piece[i] + offset;
+                if (next.x >= 0 && next.y >= 0 && next.x < mask.cols && next.y < mask.rows && mask(next) == value) {
+                    mask(next) = Followed;
+                    piece.push_back(next);
+                }
+            }
+        const uchar result = piece.size() <= size_t(cleanNoise) ? uchar(!value) : value;
+        for (const cv::Point &pixel : piece)
+            mask(pixel) = result;
+    };
+    // Most pixels are paper: a piece of ink starts at ink, and one of paper at the row's start or just after ink.
+    for (int y = 0; y < mask.rows; ++y) {
+        if (value == 0)
+            follow(0, y);
+        forEachNonZero(mask[y], mask.cols, [&](int x) {
+            if (value != 0)
+                follow(x, y);
+            else if (x + 1 < mask.cols)
+                follow(x + 1, y);
+        });
     }
-    if (!any)
-        return;
-    runOnRows(mask.rows, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            const int *row = labels[y];
-            uchar *out = mask[y];
-            for (int x = 0; x < mask.cols; ++x)
-                if (small[size_t(row[x])])
-                    out[x] = uchar(!value);
-        }
-    });
 }
 
 } // namespace

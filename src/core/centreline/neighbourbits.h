@@ -3,6 +3,9 @@
 #include <opencv2/core/mat.hpp>
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 namespace Morvide {
 
@@ -16,17 +19,58 @@ inline const std::array<cv::Point, 8> NeighbourOffsets
     = { cv::Point(0, -1), cv::Point(1, -1), cv::Point(1, 0), cv::Point(1, 1), cv::Point(0, 1), cv::Point(-1, 1),
           cv::Point(-1, 0), cv::Point(-1, -1) };
 
-// Which neighbours of (x, y) are not 0; those outside the mask are.
+// neighbourBits of a pixel at a side of the mask, whose neighbours outside it count as 0.
+unsigned edgeNeighbourBits(const cv::Mat1b &mask, int x, int y);
+
+// Which neighbours of (x, y) are not 0; those outside the mask are. Called for each pixel of a line and more: a pixel
+// away from the mask's sides reads its three rows inline.
 inline unsigned neighbourBits(const cv::Mat1b &mask, int x, int y)
 {
-    unsigned bits = 0;
-    const bool inside = x > 0 && y > 0 && x + 1 < mask.cols && y + 1 < mask.rows;
-    for (int i = 0; i < 8; ++i) {
-        const cv::Point p(x + NeighbourOffsets[size_t(i)].x, y + NeighbourOffsets[size_t(i)].y);
-        if ((inside || (p.x >= 0 && p.y >= 0 && p.x < mask.cols && p.y < mask.rows)) && mask(p))
-            bits |= 1u << i;
+    if (x <= 0 || y <= 0 || x + 1 >= mask.cols || y + 1 >= mask.rows)
+        return edgeNeighbourBits(mask, x, y);
+    const uchar *above = mask[y - 1], *row = mask[y], *below = mask[y + 1];
+    return unsigned(above[x] != 0) | unsigned(above[x + 1] != 0) << 1 | unsigned(row[x + 1] != 0) << 2
+        | unsigned(below[x + 1] != 0) << 3 | unsigned(below[x] != 0) << 4 | unsigned(below[x - 1] != 0) << 5
+        | unsigned(row[x - 1] != 0) << 6 | unsigned(above[x - 1] != 0) << 7;
+}
+
+// Calls visit, in order, with the column of each pixel of row that is not 0 and whose neighbour shift columns along
+// in facingRow (0 or 1 each) is 0, those off the row too; every pixel of row that is not 0 when facingRow is nullptr.
+// Most of a row is 0: eight pixels at a time, an and-not of two words leaves the pixels to visit. Each word is read
+// before its pixels are visited.
+template <typename Visit>
+void forEachFacingZero(const uchar *row, const uchar *facingRow, int shift, int cols, Visit visit)
+{
+    static_assert(std::endian::native == std::endian::little, "the lowest byte of a word is its first pixel");
+    const auto load = [](const uchar *from) {
+        uint64_t eight;
+        std::memcpy(&eight, from, sizeof eight);
+        return eight;
+    };
+    int x = 0;
+    const auto one = [&] {
+        const int other = x + shift;
+        if (row[x] && (!facingRow || other < 0 || other >= cols || !facingRow[other]))
+            visit(x);
+        ++x;
+    };
+    one(); // its neighbour to the west is off the row
+    for (; x + 9 <= cols; x += 8) {
+        uint64_t found = load(row + x) & ~(facingRow ? load(facingRow + x + shift) : 0);
+        while (found) {
+            const int byte = std::countr_zero(found) / 8;
+            found &= ~(uint64_t(0xff) << (8 * byte));
+            visit(x + byte);
+        }
     }
-    return bits;
+    while (x < cols)
+        one();
+}
+
+// Calls visit, in order, with the column of each pixel of row that is not 0.
+template <typename Visit> void forEachNonZero(const uchar *row, int cols, Visit visit)
+{
+    forEachFacingZero(row, nullptr, 0, cols, visit);
 }
 
 } // namespace Morvide

@@ -64,9 +64,10 @@ void SkeletonGraph::findNodes(cv::Mat1b &skeleton, const cv::Mat1f &distances)
 {
     std::vector<cv::Point> pixels;
     for (int y = 0; y < skeleton.rows; ++y)
-        for (int x = 0; x < skeleton.cols; ++x)
-            if (skeleton(y, x) && __builtin_popcount(neighbourBits(skeleton, x, y)) != 2)
+        forEachNonZero(skeleton[y], skeleton.cols, [&](int x) {
+            if (__builtin_popcount(neighbourBits(skeleton, x, y)) != 2)
                 pixels.push_back({ x, y });
+        });
     for (const cv::Point &pixel : pixels)
         skeleton(pixel) = NodePixel;
     m_nodePixels = pixels;
@@ -163,13 +164,13 @@ int SkeletonGraph::endNode(const cv::Mat1b &skeleton, const Edge &edge) const
 void SkeletonGraph::traceLoops(cv::Mat1b &skeleton, const cv::Mat1f &distances)
 {
     for (int y = 0; y < skeleton.rows; ++y)
-        for (int x = 0; x < skeleton.cols; ++x) {
+        forEachNonZero(skeleton[y], skeleton.cols, [&](int x) {
             if (skeleton(y, x) != Unread)
-                continue;
+                return;
             Edge loop;
             walk(skeleton, distances, { -1, -1 }, { x, y }, loop);
             m_edges.push_back(std::move(loop));
-        }
+        });
 }
 
 double SkeletonGraph::length(const Edge &edge) const
@@ -230,10 +231,13 @@ void SkeletonGraph::pruneSpurs()
 {
     for (bool pruned = true; pruned;) {
         pruned = false;
+        // Each edge's length once: the sort would measure an edge at every comparison.
+        std::vector<double> lengths(m_edges.size());
+        for (size_t index = 0; index < m_edges.size(); ++index)
+            lengths[index] = length(m_edges[index]);
         std::vector<int> order(m_edges.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(),
-            [&](int a, int b) { return length(m_edges[size_t(a)]) < length(m_edges[size_t(b)]); });
+        std::sort(order.begin(), order.end(), [&](int a, int b) { return lengths[size_t(a)] < lengths[size_t(b)]; });
         for (const int index : order) {
             const Edge &edge = m_edges[size_t(index)];
             if (edge.removed || edge.from < 0 || edge.from == edge.to)

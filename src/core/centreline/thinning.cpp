@@ -1,11 +1,12 @@
 #include "thinning.h"
 
+#include "error.h"
 #include "neighbourbits.h"
-#include "workerthreads.h"
 
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <cstring>
 #include <vector>
 
 namespace Morvide {
@@ -66,32 +67,45 @@ std::array<uchar, 256> removableTable()
     return table;
 }
 
-// The pixels of the rows that may change that lie on the side facing the neighbour given.
-std::vector<cv::Point> sidePixels(const cv::Mat1b &mask, cv::Point facing, const std::vector<uchar> &active,
-    const std::atomic<bool> *cancel)
+// One pass of a round over the side facing the neighbour given: the side's pixels in the rows that may change, as
+// they were when the pass began, each taken off in the order of the rows when its neighbours as they are then let
+// it. Marks in next the rows next to each change. Whether any pixel went.
+bool peelSide(cv::Mat1b &mask, cv::Point facing, const std::vector<uchar> &active, std::vector<uchar> &next)
 {
-    std::vector<std::vector<cv::Point>> found(size_t(mask.rows));
-    runOnRows(
-        mask.rows,
-        [&](int first, int end) {
-            for (int y = first; y < end; ++y) {
-                if (!active[size_t(y)])
-                    continue;
-                const uchar *row = mask[y];
-                const int outsideY = y + facing.y;
-                const uchar *outside = outsideY >= 0 && outsideY < mask.rows ? mask[outsideY] : nullptr;
-                for (int x = 0; x < mask.cols; ++x) {
-                    const int outsideX = x + facing.x;
-                    if (row[x] && (!outside || outsideX < 0 || outsideX >= mask.cols || !outside[outsideX]))
-                        found[size_t(y)].push_back({ x, y });
-                }
-            }
-        },
-        cancel);
-    std::vector<cv::Point> pixels;
-    for (const std::vector<cv::Point> &row : found)
-        pixels.insert(pixels.end(), row.begin(), row.end());
-    return pixels;
+    static const std::array<uchar, 256> removable = removableTable();
+    bool changed = false;
+    // The rows as the pass found them, where it reads them after changing them: the row above for the side facing
+    // north, and the row in hand for the side facing west, whose pixels' western neighbours have had their turns.
+    // Elsewhere a pixel's turn comes after the reading of the pixels it changes.
+    const bool keepRow = facing.y < 0 || facing.x < 0;
+    std::vector<uchar> rowAtStart(size_t(mask.cols)), aboveAtStart(size_t(mask.cols));
+    int savedRow = -1;
+    for (int y = 0; y < mask.rows; ++y) {
+        if (!active[size_t(y)])
+            continue;
+        uchar *row = mask[y];
+        if (keepRow)
+            std::memcpy(rowAtStart.data(), row, size_t(mask.cols));
+        const uchar *read = keepRow ? rowAtStart.data() : row;
+        const uchar *facingRow = read;
+        if (facing.y < 0)
+            facingRow = y == 0 ? nullptr : savedRow == y - 1 ? aboveAtStart.data() : mask[y - 1];
+        else if (facing.y > 0)
+            facingRow = y + 1 == mask.rows ? nullptr : mask[y + 1];
+        forEachFacingZero(read, facingRow, facing.x, mask.cols, [&](int x) {
+            if (!removable[neighbourBits(mask, x, y)])
+                return;
+            row[x] = 0;
+            changed = true;
+            for (int near = std::max(0, y - 1); near <= std::min(mask.rows - 1, y + 1); ++near)
+                next[size_t(near)] = 1;
+        });
+        if (facing.y < 0) {
+            aboveAtStart.swap(rowAtStart);
+            savedRow = y;
+        }
+    }
+    return changed;
 }
 
 } // namespace
@@ -101,7 +115,6 @@ std::vector<cv::Point> sidePixels(const cv::Mat1b &mask, cv::Point facing, const
 // that a line two pixels thick loses one of them, never both.
 void thin(cv::Mat1b &mask, const std::atomic<bool> *cancel)
 {
-    static const std::array<uchar, 256> removable = removableTable();
     static const cv::Point sides[] = { { 0, -1 }, { 0, 1 }, { 1, 0 }, { -1, 0 } };
     // Rows without ink never change; after that, only the rows next to a change.
     std::vector<uchar> active(size_t(mask.rows), 0);
@@ -111,14 +124,9 @@ void thin(cv::Mat1b &mask, const std::atomic<bool> *cancel)
         changed = false;
         std::vector<uchar> next(active.size(), 0);
         for (const cv::Point &side : sides) {
-            for (const cv::Point &pixel : sidePixels(mask, side, active, cancel)) {
-                if (!removable[neighbourBits(mask, pixel.x, pixel.y)])
-                    continue;
-                mask(pixel) = 0;
-                changed = true;
-                for (int y = std::max(0, pixel.y - 1); y <= std::min(mask.rows - 1, pixel.y + 1); ++y)
-                    next[size_t(y)] = 1;
-            }
+            if (cancel && cancel->load())
+                throw Cancelled();
+            changed |= peelSide(mask, side, active, next);
         }
         active.swap(next);
     }
