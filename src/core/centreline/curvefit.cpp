@@ -34,7 +34,8 @@ double dot(QPointF a, QPointF b)
 
 double norm(QPointF a)
 {
-    return std::hypot(a.x(), a.y());
+    // Not std::hypot, which guards against overflow at several times the cost; pixels never come near it.
+    return std::sqrt(a.x() * a.x() + a.y() * a.y());
 }
 
 QPointF unit(QPointF a)

@@ -2,7 +2,6 @@
 
 #include "neighbourbits.h"
 
-#include <QLineF>
 
 #include <algorithm>
 #include <cmath>
@@ -25,6 +24,13 @@ qint64 key(cv::Point pixel, int width)
 QPointF centreOf(cv::Point pixel)
 {
     return { pixel.x + 0.5, pixel.y + 0.5 };
+}
+
+// Not QLineF::length's hypot, which guards against overflow at several times the cost; pixels never come near it.
+double distance(QPointF a, QPointF b)
+{
+    const QPointF d = b - a;
+    return std::sqrt(d.x() * d.x() + d.y() * d.y());
 }
 
 double dot(QPointF a, QPointF b)
@@ -177,7 +183,7 @@ double SkeletonGraph::length(const Edge &edge) const
 {
     double total = 0;
     for (size_t i = 1; i < edge.points.size(); ++i)
-        total += QLineF(edge.points[i - 1], edge.points[i]).length();
+        total += distance(edge.points[i - 1], edge.points[i]);
     return total;
 }
 
@@ -323,11 +329,11 @@ QPointF SkeletonGraph::direction(const EdgeEnd &end, double widths) const
     const int count = int(edge.points.size());
     for (int i = 1; i < count; ++i) {
         far = edge.points[size_t(end.atEnd ? count - 1 - i : i)];
-        if (QLineF(centre, far).length() >= reach)
+        if (distance(centre, far) >= reach)
             break;
     }
     const QPointF way = far - centre;
-    const double norm = std::hypot(way.x(), way.y());
+    const double norm = distance(way, QPointF());
     return norm > 0 ? way / norm : QPointF();
 }
 
