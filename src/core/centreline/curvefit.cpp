@@ -1,5 +1,7 @@
 #include "curvefit.h"
 
+#include "pointmath.h"
+
 #include <QLineF>
 
 #include <algorithm>
@@ -27,23 +29,6 @@ constexpr int EndTangentReach = 8;
 // A straight line leaves within about 15 degrees of the way the line goes on either side.
 const double StraightAlong = std::cos(15 * std::numbers::pi / 180);
 
-double dot(QPointF a, QPointF b)
-{
-    return a.x() * b.x() + a.y() * b.y();
-}
-
-double norm(QPointF a)
-{
-    // Not std::hypot, which guards against overflow at several times the cost; pixels never come near it.
-    return std::sqrt(a.x() * a.x() + a.y() * a.y());
-}
-
-QPointF unit(QPointF a)
-{
-    const double length = norm(a);
-    return length > 0 ? a / length : QPointF();
-}
-
 double turn(QPointF a, QPointF b)
 {
     return std::abs(std::atan2(a.x() * b.y() - a.y() * b.x(), dot(a, b)));
@@ -53,11 +38,7 @@ struct Cubic
 {
     QPointF p0, p1, p2, p3;
 
-    QPointF at(double t) const
-    {
-        const double s = 1 - t;
-        return s * s * s * p0 + 3 * s * s * t * p1 + 3 * s * t * t * p2 + t * t * t * p3;
-    }
+    QPointF at(double t) const { return cubicPoint(p0, p1, p2, p3, t); }
     QPointF firstDerivative(double t) const
     {
         const double s = 1 - t;

@@ -1,6 +1,7 @@
 #include "skeletongraph.h"
 
 #include "neighbourbits.h"
+#include "pointmath.h"
 
 
 #include <algorithm>
@@ -24,18 +25,6 @@ qint64 key(cv::Point pixel, int width)
 QPointF centreOf(cv::Point pixel)
 {
     return { pixel.x + 0.5, pixel.y + 0.5 };
-}
-
-// Not QLineF::length's hypot, which guards against overflow at several times the cost; pixels never come near it.
-double distance(QPointF a, QPointF b)
-{
-    const QPointF d = b - a;
-    return std::sqrt(d.x() * d.x() + d.y() * d.y());
-}
-
-double dot(QPointF a, QPointF b)
-{
-    return a.x() * b.x() + a.y() * b.y();
 }
 
 // Two edges through a junction are one line when they leave it at least this far from the same way: 120 degrees.
@@ -332,9 +321,7 @@ QPointF SkeletonGraph::direction(const EdgeEnd &end, double widths) const
         if (distance(centre, far) >= reach)
             break;
     }
-    const QPointF way = far - centre;
-    const double norm = distance(way, QPointF());
-    return norm > 0 ? way / norm : QPointF();
+    return unit(far - centre);
 }
 
 // The ends of the edges at a node; a loop's two.

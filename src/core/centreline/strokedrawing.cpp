@@ -1,5 +1,7 @@
 #include "strokedrawing.h"
 
+#include "pointmath.h"
+
 #include <QColor>
 #include <QLineF>
 
@@ -45,12 +47,6 @@ QByteArray pathData(const Stroke &stroke)
     return stroke.closed ? data + 'Z' : data;
 }
 
-QPointF cubicAt(QPointF p0, const StrokeSegment &segment, double t)
-{
-    const double s = 1 - t;
-    return s * s * s * p0 + 3 * s * s * t * segment.control1 + 3 * s * t * t * segment.control2 + t * t * t * segment.end;
-}
-
 } // namespace
 
 QByteArray strokeSvg(const std::vector<Stroke> &strokes, QSize bitmapSize, QSizeF drawingSize, QRgb colour)
@@ -81,7 +77,9 @@ double strokeLength(const std::vector<Stroke> &strokes, QSize bitmapSize, QSizeF
             const int pieces = segment.straight ? 1 : CurvePieces;
             QPointF last = at;
             for (int i = 1; i <= pieces; ++i) {
-                const QPointF next = segment.straight ? segment.end : cubicAt(at, segment, double(i) / pieces);
+                const QPointF next = segment.straight
+                    ? segment.end
+                    : cubicPoint(at, segment.control1, segment.control2, segment.end, double(i) / pieces);
                 points += QLineF(onDrawing(last), onDrawing(next)).length();
                 last = next;
             }

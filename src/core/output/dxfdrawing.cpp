@@ -192,29 +192,29 @@ std::pair<QByteArray, QByteArray> blockRecords(Tags &tags)
     return { model, paper };
 }
 
-// An empty block: the model space's entities are in the ENTITIES section, and the paper space has none.
-void block(Tags &tags, const QByteArray &record, const QByteArray &name, bool paperSpace)
+// The start of a block's BLOCK or ENDBLK entity, on layer 0 of the model or the paper space.
+void blockEntity(Tags &tags, const QByteArray &type, const QByteArray &record, bool paperSpace)
 {
-    tags.tag(0, "BLOCK");
+    tags.tag(0, type);
     tags.tag(5, tags.newHandle());
     tags.tag(330, record);
     tags.tag(100, "AcDbEntity");
     if (paperSpace)
         tags.integer(67, 1);
     tags.tag(8, "0");
+}
+
+// An empty block: the model space's entities are in the ENTITIES section, and the paper space has none.
+void block(Tags &tags, const QByteArray &record, const QByteArray &name, bool paperSpace)
+{
+    blockEntity(tags, "BLOCK", record, paperSpace);
     tags.tag(100, "AcDbBlockBegin");
     tags.tag(2, name);
     tags.integer(70, 0);
     tags.point3(PointX, { 0, 0 });
     tags.tag(3, name);
     tags.tag(1, "");
-    tags.tag(0, "ENDBLK");
-    tags.tag(5, tags.newHandle());
-    tags.tag(330, record);
-    tags.tag(100, "AcDbEntity");
-    if (paperSpace)
-        tags.integer(67, 1);
-    tags.tag(8, "0");
+    blockEntity(tags, "ENDBLK", record, paperSpace);
     tags.tag(100, "AcDbBlockEnd");
 }
 
