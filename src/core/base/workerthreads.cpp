@@ -5,7 +5,7 @@
 #include <QThread>
 
 #include <algorithm>
-
+#include <exception>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -36,6 +36,24 @@ void runOnRows(int rows, const std::function<void(int first, int end)> &work, co
     });
     if (cancel && *cancel)
         throw Cancelled();
+}
+
+void runTogether(const std::vector<std::function<void()>> &tasks)
+{
+    std::atomic<size_t> next = 0;
+    std::vector<std::exception_ptr> errors(tasks.size());
+    runOnThreads(int(tasks.size()), [&] {
+        for (size_t task; (task = next++) < tasks.size();) {
+            try {
+                tasks[task]();
+            } catch (...) {
+                errors[task] = std::current_exception();
+            }
+        }
+    });
+    for (const std::exception_ptr &error : errors)
+        if (error)
+            std::rethrow_exception(error);
 }
 
 } // namespace Morvide

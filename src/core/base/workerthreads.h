@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <functional>
+#include <vector>
 
 namespace Morvide {
 
@@ -13,5 +14,9 @@ void runOnThreads(int count, const std::function<void()> &work);
 // are done. Work must not throw. Throws Cancelled when *cancel turned true meanwhile (the bands not yet begun are
 // left undone).
 void runOnRows(int rows, const std::function<void(int first, int end)> &work, const std::atomic<bool> *cancel = nullptr);
+
+// Runs the tasks at the same time, each on a thread of its own as far as threads can be started, and returns when all
+// have ended. Rethrows the first task's exception, if any threw.
+void runTogether(const std::vector<std::function<void()>> &tasks);
 
 } // namespace Morvide

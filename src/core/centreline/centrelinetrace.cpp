@@ -137,11 +137,12 @@ std::vector<Stroke> centrelineStrokes(cv::Mat1b &mask, int cleanNoise, double to
 {
     dropSpecks(mask, cleanNoise);
     throwIfCancelled(cancel);
+    // The distances are measured on the ink as it was while the thinning eats a copy: the two share the cores.
     cv::Mat1f distances;
-    cv::distanceTransform(mask, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE);
-    throwIfCancelled(cancel);
-    thin(mask, cancel);
-    SkeletonGraph graph(mask, distances);
+    cv::Mat1b skeleton = mask.clone();
+    runTogether({ [&] { cv::distanceTransform(mask, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE); },
+        [&] { thin(skeleton, cancel); } });
+    SkeletonGraph graph(skeleton, distances);
     graph.pruneSpurs();
     graph.joinCloseJunctions();
     std::vector<MiddleLine> lines = graph.lines();
