@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <exception>
 #include <mutex>
+#include <numeric>
 #include <vector>
 
 namespace Morvide {
@@ -73,20 +74,39 @@ std::vector<uchar> nearRank(const QImage &ranks, QRect box, int rank)
     return within;
 }
 
-// The boxes around each rank's pixels, grown by BorderReach within the picture; empty for ranks no pixel has.
-std::vector<QRect> rankBoxes(const QImage &ranks, int inkCount)
+// Where each rank's pixels are and how many there are.
+struct RankExtent
 {
-    std::vector<QRect> boxes(static_cast<size_t>(inkCount));
+    QRect box; // around its pixels, grown by BorderReach within the picture; empty for a rank no pixel has
+    qint64 pixels = 0;
+};
+
+std::vector<RankExtent> rankExtents(const QImage &ranks, int inkCount)
+{
+    std::vector<RankExtent> extents(static_cast<size_t>(inkCount));
     for (int y = 0; y < ranks.height(); ++y) {
         const uchar *row = ranks.constScanLine(y);
         for (int x = 0; x < ranks.width(); ++x)
-            if (row[x] < inkCount)
-                boxes[row[x]] |= QRect(x, y, 1, 1);
+            if (row[x] < inkCount) {
+                extents[row[x]].box |= QRect(x, y, 1, 1);
+                ++extents[row[x]].pixels;
+            }
     }
-    for (QRect &box : boxes)
-        if (!box.isEmpty())
-            box = box.adjusted(-BorderReach, -BorderReach, BorderReach, BorderReach) & ranks.rect();
-    return boxes;
+    for (RankExtent &extent : extents)
+        if (!extent.box.isEmpty())
+            extent.box = extent.box.adjusted(-BorderReach, -BorderReach, BorderReach, BorderReach) & ranks.rect();
+    return extents;
+}
+
+// The layers in the order their engines start: the most ink first, as it takes longest, so that it does not start
+// last and hold up the end while the other engines have finished.
+std::vector<int> startingOrder(const std::vector<RankExtent> &extents, int layerCount)
+{
+    std::vector<int> order(static_cast<size_t>(layerCount));
+    std::iota(order.begin(), order.end(), 0);
+    const auto pixels = [&](int layer) { return layer < int(extents.size()) ? extents[size_t(layer)].pixels : 0; };
+    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return pixels(a) > pixels(b); });
+    return order;
 }
 
 // One layer's ink: its own pixels, and those of the inks stacked above it within Reach of its own (BorderReach near
@@ -175,18 +195,20 @@ QByteArray stackedDrawings(const QList<QByteArray> &drawings)
 QByteArray traceColourLayers(const QString &enginePath, const ReducedColours &reduced, const QString &argumentTemplate,
     int engines, const std::atomic<bool> *cancel)
 {
-    const std::vector<QRect> boxes = rankBoxes(reduced.ranks, int(reduced.inks.size()));
+    const std::vector<RankExtent> extents = rankExtents(reduced.ranks, int(reduced.inks.size()));
     // A picture all paper still gives a drawing, an empty one.
     const int layerCount = std::max<int>(1, int(reduced.inks.size()));
+    const std::vector<int> order = startingOrder(extents, layerCount);
     QList<QByteArray> layers(layerCount);
     std::atomic<int> next = 0;
     std::atomic<bool> failed = false;
     std::exception_ptr failure;
     std::mutex failureMutex;
     const auto work = [&] {
-        for (int layer; !failed && (layer = next++) < layerCount;) {
+        for (int started; !failed && (started = next++) < layerCount;) {
+            const int layer = order[size_t(started)];
             try {
-                const QRect box = layer < int(boxes.size()) ? boxes[size_t(layer)] : QRect();
+                const QRect box = layer < int(extents.size()) ? extents[size_t(layer)].box : QRect();
                 layers[layer] = traceLayer(enginePath, reduced, argumentTemplate, layer, box, cancel);
             } catch (...) {
                 const std::lock_guard lock(failureMutex);
