@@ -12,7 +12,8 @@ convert=/usr/bin/convert
 [ -x "$bin/morvide-trace" ] || { echo "Build first: $bin/morvide-trace is missing" >&2; exit 1; }
 runs=5
 
-# The scan takes a minute to make: it is kept in the build folder for the next run.
+# The scan takes a minute to make: it is kept in the build folder for the next run. Made under a temporary name,
+# whose ".part" ImageMagick would take for a format: "png:" names it.
 scan="$build/bench-data/colour-scan-35mp.png"
 if [ ! -f "$scan" ]; then
   mkdir -p "$(dirname "$scan")"
@@ -20,7 +21,7 @@ if [ ! -f "$scan" ]; then
     -fill '#f5c400' -draw "circle 450,180 560,180" -fill '#1f45b8' -draw "polygon 60,800 220,420 380,800" \
     -fill '#2a8f3c' -draw "ellipse 470,600 110,160 0,360" -fill black -draw "rectangle 330,330 600,360" \
     -fill '#7a3aa0' -draw "circle 200,560 260,560" -filter Triangle -resize 4960x7016! -depth 8 \
-    -attenuate 0.3 +noise Gaussian -depth 8 "$scan.part"
+    -attenuate 0.3 +noise Gaussian -depth 8 "png:$scan.part"
   mv "$scan.part" "$scan"
 fi
 

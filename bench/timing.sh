@@ -9,11 +9,12 @@ require() {
   done
 }
 
-# One run of a shell command: "wall CPU peak-kB", the children's CPU and memory counted.
+# One run of a shell command: "wall CPU peak-kB", the CPU of every process and thread of it counted, and the memory
+# of its whole process tree at its peak (tree_usage.py).
 measure() {
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time" bash -c "$1" >/dev/null 2>"$work/errors" ||
+  "$(dirname "${BASH_SOURCE[0]}")/tree_usage.py" -o "$work/time" bash -c "$1" >/dev/null 2>"$work/errors" ||
     { cat "$work/errors" >&2; echo "failed: $1" >&2; exit 1; }
-  awk '{ printf "%s %.3f %s\n", $1, $2 + $3, $4 }' "$work/time"
+  cat "$work/time"
 }
 
 median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }

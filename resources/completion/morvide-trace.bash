@@ -65,7 +65,7 @@ _morvide_trace()
 
     if [[ $cur == -* ]]; then
         COMPREPLY=($(compgen -W '--clean-noise --simplify --smoothing --threshold --flatten --invert --colours
-            --background --palette --ink-colour --centreline --size
+            --background --palette --ink-colour --centreline --cut-out --outline --separate --size
             --shape-from-transparency -f --format -o -d -j -r --recursive --files-from -0 --null --shard
             --skip-existing --report -q --quiet --verbose -h --help --version' -- "$cur"))
         return

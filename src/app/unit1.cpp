@@ -272,6 +272,8 @@ Morvide::TraceSettings TForm1::settingsFromControls() const
     settings.colours = ui->UpDown7->typedPosition();
     settings.shapeFromTransparency = ui->CheckBox2->isChecked();
     settings.centreline = ui->CentrelineBox->isChecked();
+    settings.shapes.cutOut = ui->CutOutBox->isChecked();
+    settings.shapes.outlines = ui->OutlinesBox->isChecked();
     colourControls->applyTo(settings);
     if (ConfigDlg)
         settings.outputSize = ConfigDlg->outputSize();
@@ -367,6 +369,7 @@ Morvide::TraceResult TForm1::lastRun() const
     drawing.sourceSize = SourceBitmap.size();
     drawing.inColour = ResultSettings.inColour();
     drawing.strokes = ResultSettings.centreline;
+    drawing.reshaped = ResultSettings.shapesInEffect().any();
     drawing.svgData = SvgData;
     return drawing;
 }
@@ -557,6 +560,9 @@ void TForm1::updateControls()
              ui->Label6, ui->Edit6, ui->UpDown6, ui->CheckBox1, ui->Label8, ui->Edit8, ui->UpDown8 })
         setting->setEnabled(settingsOpen && !shown.inColour());
     colourControls->updateEnabled(settingsOpen, shown.inColour());
+    // Cut-out takes colours apart; strokes have no shapes to cut or outline.
+    ui->CutOutBox->setEnabled(settingsOpen && shown.inColour());
+    ui->OutlinesBox->setEnabled(settingsOpen && !shown.centreline);
     ui->CheckBox2->setEnabled(settingsOpen && !SourceOpacity.isNull());
     ui->CheckBox3->setEnabled(!exporting);
     if (!openJob->isRunning())
@@ -605,7 +611,8 @@ void TForm1::setUpSettingsWatch()
     // The number of colours and a palette decide which settings apply.
     connectHandler(ui->Edit7, &QLineEdit::textChanged, &TForm1::updateControls);
     connectHandler(colourControls, &ColourControls::changed, &TForm1::updateControls);
-    for (QAbstractButton *box : { ui->CheckBox1, ui->CheckBox2, ui->CentrelineBox, ui->CheckBox3 })
+    for (QAbstractButton *box :
+        { ui->CheckBox1, ui->CheckBox2, ui->CentrelineBox, ui->CutOutBox, ui->OutlinesBox, ui->CheckBox3 })
         settingsWatch->watch(box);
     connectHandler(ui->CentrelineBox, &QAbstractButton::toggled, &TForm1::updateControls);
     connectHandler(settingsWatch, &SettingsWatch::changed, &TForm1::updateSettingsHint);

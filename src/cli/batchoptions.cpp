@@ -174,6 +174,13 @@ void refuseColourSettingsThatDoNotApply(const TraceSettings &settings, bool colo
         throw UsageError(QStringLiteral("--centreline draws its strokes in one colour: it cannot be given with %1")
                              .arg(settings.palette.isEmpty() ? QStringLiteral("--colours %1").arg(settings.colours)
                                                              : QStringLiteral("--palette")));
+    if (settings.centreline && settings.shapes.any())
+        throw UsageError(QStringLiteral("--centreline draws strokes, not shapes: it cannot be given with %1")
+                             .arg(settings.shapes.cutOut         ? QStringLiteral("--cut-out")
+                                     : settings.shapes.outlines ? QStringLiteral("--outline")
+                                                                : QStringLiteral("--separate")));
+    if (settings.shapes.cutOut && !settings.inColour())
+        throw UsageError(QStringLiteral("--cut-out is for a colour trace: give --colours 2 or more, or --palette"));
     if (!settings.palette.isEmpty() && coloursGiven)
         throw UsageError(QStringLiteral("--palette gives the inks, so --colours cannot be given with it"));
     if (!settings.inColour() && settings.background != Background())
@@ -249,6 +256,12 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         }
         if (argument == u"--centreline") {
             options.batch.settings.centreline = true;
+            continue;
+        }
+        if (argument == u"--cut-out" || argument == u"--outline" || argument == u"--separate") {
+            ShapeOptions &shapes = options.batch.settings.shapes;
+            (argument == u"--cut-out" ? shapes.cutOut : argument == u"--outline" ? shapes.outlines : shapes.separate)
+                = true;
             continue;
         }
         if (argument == u"--shape-from-transparency") {
@@ -377,7 +390,7 @@ QString batchHelpText()
         "                    to 1000\n"
         "  --colours N       1 (default) traces one ink; 2 to 64 reduce the picture to that many inks besides its\n"
         "                    background and trace each in its colour (then --threshold, --invert and --flatten do\n"
-        "                    not apply, and only svg, svgz, pdf, eps and ps hold the colours)\n"
+        "                    not apply, and only svg, svgz, pdf, eps, ps and dxf hold the colours)\n"
         "  --background BG   what a colour trace leaves out as paper: auto (default), the border's colour when most\n"
         "                    of the border is one light colour; white; none, every colour an ink, for photos; or a\n"
         "                    colour such as #f0f0e8\n"
@@ -387,6 +400,14 @@ QString batchHelpText()
         "  --centreline      trace each line of ink as one stroke along its middle, as wide as the line, for pen\n"
         "                    plotters, lasers and cutters (one colour; svg, svgz, pdf, eps, ps and dxf hold strokes,\n"
         "                    dxf as polylines in millimetres)\n"
+        "  --cut-out         in colour, each colour's shapes only where that colour shows, so that no two\n"
+        "                    colours overlap, for cutters (default: stacked, each colour reaching under those\n"
+        "                    above it)\n"
+        "  --outline         every shape as a hairline of 0.1 mm along its edges, without fill, for cutters and\n"
+        "                    engravers (then only svg, svgz, pdf, eps, ps and dxf hold the drawing)\n"
+        "  --separate        each colour's shapes in a group named after the colour (id and label\n"
+        "                    \"colour-d70a53\"), as a colour trace always has them (then only svg, svgz, pdf, eps,\n"
+        "                    ps and dxf hold the drawing)\n"
         "  --size SIZE       width of the vector formats: 20in (default), a width in in, mm, cm, pt or px, or\n"
         "                    \"source\" for the picture's own size at the resolution its file gives (96 dpi if none)\n"
         "  --shape-from-transparency\n"

@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceUsage,
             "not with --palette" },
         UsageCase { "centrelineInColours", { "--centreline", "--colours", "4", "a.png" }, 2,
             "--centreline draws its strokes in one colour: it cannot be given with --colours 4" },
+        UsageCase { "cutOutOfOneColour", { "--cut-out", "a.png" }, 2,
+            "--cut-out is for a colour trace: give --colours 2 or more, or --palette" },
+        UsageCase { "centrelineOutlined", { "--centreline", "--outline", "a.png" }, 2,
+            "--centreline draws strokes, not shapes: it cannot be given with --outline" },
+        UsageCase { "centrelineSeparate", { "--separate", "--centreline", "a.png" }, 2,
+            "it cannot be given with --separate" },
         UsageCase { "unknownFormat", { "-f", "png", "a.png" }, 2, "unknown format \"png\"" },
         UsageCase { "valueMissing", { "a.png", "--format" }, 2, "--format needs a value" },
         UsageCase { "unknownOption", { "--colour", "a.png" }, 2, "unknown option \"--colour\"" },
@@ -138,14 +144,51 @@ TEST_F(MorvideTrace, ColourDrawingIsTheWindowsAndKeepsToFormatsWithColour)
         settings.colours = 4;
         EXPECT_EQ(read(path("logo.svg")), Morvide::trace(realEngine(), colourLogo(), settings).svgData) << jobs;
     }
-    const Outcome refused = run({ "--colours", "4", "-f", "dxf", "logo.png" });
+    const Outcome refused = run({ "--colours", "4", "-f", "pgm", "logo.png" });
     EXPECT_EQ(refused.exitCode, 1);
-    EXPECT_TRUE(refused.err.contains("morvide-trace: logo.png: A drawing in colour cannot be saved as DXF"))
+    EXPECT_TRUE(refused.err.contains("morvide-trace: logo.png: A drawing in colour cannot be saved as PGM"))
         << refused.err.toStdString();
-    EXPECT_FALSE(QFile::exists(path("logo.dxf")));
+    EXPECT_FALSE(QFile::exists(path("logo.pgm")));
     EXPECT_EQ(run({ "--colours", "4", "-f", "pdf", "logo.png" }).exitCode, 0);
     EXPECT_TRUE(read(path("logo.pdf")).startsWith("%PDF"));
+    EXPECT_EQ(run({ "--colours", "4", "-f", "dxf", "logo.png" }).exitCode, 0);
+    EXPECT_TRUE(read(path("logo.dxf")).contains("LWPOLYLINE"));
     EXPECT_TRUE(filesIn(temp.path()).isEmpty());
+}
+
+// Cut-out, outlines and named groups: the window's drawing; outlines keep to the formats drawn from the SVG, and
+// DXF comes in millimetres with a layer for each colour.
+TEST_F(MorvideTrace, ShapedDrawingIsTheWindowsAndKeepsToFormatsDrawnFromItsSvg)
+{
+    ASSERT_TRUE(colourLogo().save(path("logo.png")));
+    struct Case
+    {
+        QStringList arguments;
+        Morvide::ShapeOptions shapes;
+        int colours;
+    };
+    for (const Case &shaped : { Case { { "--cut-out", "--colours", "4" }, { true, false, false }, 4 },
+             Case { { "--outline" }, { false, true, false }, 1 },
+             Case { { "--separate" }, { false, false, true }, 1 },
+             Case { { "--cut-out", "--outline", "--colours", "4" }, { true, true, false }, 4 } }) {
+        const Outcome result = run(shaped.arguments + QStringList { "-o", "logo.svg", "logo.png" });
+        ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
+        Morvide::TraceSettings settings;
+        settings.colours = shaped.colours;
+        settings.shapes = shaped.shapes;
+        EXPECT_EQ(read(path("logo.svg")), Morvide::trace(realEngine(), colourLogo(), settings).svgData)
+            << shaped.arguments.join(' ').toStdString();
+    }
+    const Outcome refused = run({ "--outline", "-f", "pgm", "logo.png" });
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_TRUE(refused.err.contains("A drawing of outlines or separate shapes cannot be saved as PGM"))
+        << refused.err.toStdString();
+    EXPECT_FALSE(QFile::exists(path("logo.pgm")));
+    ASSERT_EQ(run({ "--outline", "-f", "pdf", "logo.png" }).exitCode, 0);
+    EXPECT_TRUE(read(path("logo.pdf")).startsWith("%PDF"));
+    ASSERT_EQ(run({ "--size", "100mm", "-f", "dxf", "logo.png" }).exitCode, 0);
+    const QByteArray dxf = read(path("logo.dxf"));
+    EXPECT_TRUE(dxf.contains("$INSUNITS") && dxf.contains("colour-000000")) << dxf.left(400).toStdString();
 }
 
 // A line drawing with a crossing, a loop and a curve, in strokes of three widths.
@@ -250,7 +293,7 @@ TEST_P(MorvideTraceColours, DrawingIsTheWindowsWithTheSameSettings)
     GetParam().set(settings);
     EXPECT_EQ(read(path("logo.svg")), Morvide::trace(realEngine(), colourLogo(), settings).svgData);
     const Outcome dxf = run(GetParam().options + QStringList { "-f", "dxf", "logo.png" });
-    EXPECT_EQ(dxf.exitCode, settings.inColour() ? 1 : 0) << dxf.err.toStdString();
+    EXPECT_EQ(dxf.exitCode, 0) << dxf.err.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceColours,
@@ -300,7 +343,7 @@ TEST_P(MorvideTraceFormats, OutputStartsAsItsFormatDoes)
 
 INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceFormats,
     testing::Values(FormatCase { "svg", "<?xml" }, FormatCase { "svgz", "<?xml" }, FormatCase { "pdf", "%PDF" },
-        FormatCase { "eps", "%!PS-Adobe-3.0 EPSF" }, FormatCase { "ps", "%!PS" }, FormatCase { "dxf", "999\n" },
+        FormatCase { "eps", "%!PS-Adobe-3.0 EPSF" }, FormatCase { "ps", "%!PS" }, FormatCase { "dxf", "  0\nSECTION" },
         FormatCase { "geojson", "{" }, FormatCase { "gimppath", "<?xml" }, FormatCase { "xfig", "#FIG" },
         FormatCase { "pgm", "P5\n" }),
     [](const auto &info) { return std::string(info.param.format); });
@@ -335,7 +378,7 @@ TEST_P(MorvideTraceEngineFormats, TakeOneEngineRunWithSaveAsArguments)
     EXPECT_EQ(read(path("rectangle." + format)), read(saved));
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, MorvideTraceEngineFormats, testing::Values("pdf", "eps", "dxf", "pgm"),
+INSTANTIATE_TEST_SUITE_P(Formats, MorvideTraceEngineFormats, testing::Values("pdf", "eps", "pgm"),
     [](const auto &info) { return std::string(info.param); });
 
 TEST_F(MorvideTrace, TwoJobsGiveTheSameBytesAsOne)

@@ -111,7 +111,7 @@ private slots:
     {
         showWindow({});
         QCOMPARE(window->windowTitle(), QStringLiteral("Morvide GUI for Potrace"));
-        QCOMPARE(window->size(), QSize(797, 712));
+        QCOMPARE(window->size(), QSize(797, 734));
         QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("3"));
         QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0"));
         QCOMPARE(child<QLineEdit>("Edit5")->text(), QStringLiteral("1"));
@@ -119,14 +119,14 @@ private slots:
         // "Start!" takes the place at the right edge that the hidden "Stop" leaves.
         const QWidget *toolbar = child<QWidget>("Panel1");
         QCOMPARE(child<QToolButton>("SpeedButton7")->geometry().right(), toolbar->contentsRect().right());
-        QCOMPARE(child<QWidget>("Panel3")->height(), 625);
+        QCOMPARE(child<QWidget>("Panel3")->height(), 647);
     }
 
     void beforePaneReturnsToHalfOnResize()
     {
         showWindow({});
         auto *beforePane = child<QWidget>("Panel4");
-        QCOMPARE(beforePane->height(), 312);
+        QCOMPARE(beforePane->height(), 323);
 
         QWidget *handle = child<QSplitter>("Splitter1")->handle(1);
         QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 2));
@@ -136,8 +136,8 @@ private slots:
 
         window->resize(797, 600);
         QTRY_COMPARE(beforePane->height(), (600 - 64 - 23) / 2);
-        window->resize(797, 712);
-        QTRY_COMPARE(beforePane->height(), 312);
+        window->resize(797, 734);
+        QTRY_COMPARE(beforePane->height(), 323);
     }
 
     void dropOpensOnlyTheFirstFile()

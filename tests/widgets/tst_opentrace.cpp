@@ -346,6 +346,32 @@ private slots:
         QVERIFY(child<QLineEdit>("Edit7")->isEnabled());
     }
 
+    // Cut-out takes colours apart, so it waits for Colours above 1; Outlines has no shapes to draw with Centreline.
+    // Ticked, the drawing on screen is the core's cut-out outlines.
+    void cutOutAndOutlinesShapeTheDrawing()
+    {
+        showWindow(builtProgramsFolder(), { fixture(QStringLiteral("rectangle.bmp")) });
+        auto *cutOut = child<QCheckBox>("CutOutBox");
+        auto *outlines = child<QCheckBox>("OutlinesBox");
+        QVERIFY(!cutOut->isEnabled());
+        QVERIFY(outlines->isEnabled());
+        child<QCheckBox>("CentrelineBox")->setChecked(true);
+        QVERIFY(!outlines->isEnabled());
+        child<QCheckBox>("CentrelineBox")->setChecked(false);
+        child<QLineEdit>("Edit7")->setText(QStringLiteral("3"));
+        QVERIFY(cutOut->isEnabled());
+        cutOut->setChecked(true);
+        outlines->setChecked(true);
+        QVERIFY(runTrace());
+        Morvide::TraceSettings settings;
+        settings.colours = 3;
+        settings.shapes = { true, true, false };
+        const Morvide::TraceResult expected
+            = Morvide::trace(Morvide::enginePathIn(builtProgramsFolder()), window->sourceBitmap(), settings);
+        QVERIFY(expected.svgData.contains("fill=\"none\""));
+        QCOMPARE(statusText(), Morvide::svgSizeText(expected.svgData.size()));
+    }
+
     // A failing engine is reported with its own message, and the previous result stays whole.
     void failingEngineKeepsThePreviousResult()
     {

@@ -301,15 +301,15 @@ private slots:
         QVERIFY(boxes->errorTexts.isEmpty());
     }
 
-    // The type chosen last is offered again while the drawing can be saved as it; a drawing in colour, which DXF
+    // The type chosen last is offered again while the drawing can be saved as it; a drawing in colour, which PGM
     // cannot hold, is offered as SVG.
     void typeChosenLastStaysWhileTheDrawingTakesIt()
     {
         showWindow(builtProgramsFolder(), { pictureIn(QStringLiteral("first"), QStringLiteral("swirl.bmp")) });
         QVERIFY(runTrace());
-        answerSaveDialog(saveDialog(), QStringLiteral("DXF Image (*.dxf)"), QStringLiteral("swirl"));
+        answerSaveDialog(saveDialog(), QStringLiteral("PGM Image (*.pgm)"), QStringLiteral("swirl"));
         QVERIFY(pressAndWait("SpeedButton5"));
-        QVERIFY(QFile::exists(output(QStringLiteral("first/swirl.dxf"))));
+        QVERIFY(QFile::exists(output(QStringLiteral("first/swirl.pgm"))));
         QStringList offers;
         for (const char *colours : { "1", "2" }) {
             child<QLineEdit>("Edit7")->setText(QString::fromLatin1(colours));
@@ -322,7 +322,7 @@ private slots:
         }
         const QString folder = output(QStringLiteral("first"));
         QCOMPARE(offers,
-            QStringList({ folder + QStringLiteral(" | swirl.dxf | DXF Image (*.dxf)"),
+            QStringList({ folder + QStringLiteral(" | swirl.pgm | PGM Image (*.pgm)"),
                 folder + QStringLiteral(" | swirl.svg | SVG Image (*.svg)") }));
     }
 
@@ -419,7 +419,8 @@ private slots:
                                                 "XFIG Image (*.xfig)", "PGM Image (*.pgm)" };
         QTest::newRow("in colour") << "2" << false
                                    << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
-                                          "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)" };
+                                          "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)",
+                                          "DXF Image (*.dxf)" };
         QTest::newRow("strokes") << "1" << true
                                  << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
                                         "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)",
@@ -448,10 +449,10 @@ private slots:
         QTest::addColumn<bool>("centreline");
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
-        QTest::newRow("colour drawing as DXF")
-            << "2" << false << "logo.dxf"
-            << "A drawing in colour cannot be saved as DXF, a format without colour: save it as SVG, SVGZ, PDF, EPS or "
-               "PS, or trace it with 1 colour.";
+        QTest::newRow("colour drawing as PGM")
+            << "2" << false << "logo.pgm"
+            << "A drawing in colour cannot be saved as PGM, a format without colour: save it as SVG, SVGZ, PDF, EPS, "
+               "PS or DXF, or trace it with 1 colour.";
         QTest::newRow("strokes as PGM")
             << "1" << true << "outline.pgm"
             << "A drawing of strokes cannot be saved as PGM, a format without open paths: save it as SVG, SVGZ, PDF, "

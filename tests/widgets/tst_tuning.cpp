@@ -87,14 +87,14 @@ private slots:
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         child<QLineEdit>("Edit3")->setFocus();
         QStringList reached;
-        for (int i = 0; i < 12; ++i) {
+        for (int i = 0; i < 13; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << QApplication::focusWidget()->objectName();
         }
-        // A one-colour trace: the background, and - without a colour to take out, are passed over.
+        // A one-colour trace: the background, - without a colour to take out, and Cut-out are passed over.
         QCOMPARE(reached,
             QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "Edit8", "AddColourButton", "PaletteList",
-                "InkColourBox", "CheckBox2", "CentrelineBox", "CheckBox3" }));
+                "InkColourBox", "CheckBox2", "CentrelineBox", "OutlinesBox", "CheckBox3" }));
     }
 
     // The first panel says when the drawing on screen is older than the settings, until a run with them ends.

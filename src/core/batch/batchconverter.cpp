@@ -72,11 +72,11 @@ bool BatchConverter::upToDate(qsizetype index) const
     return result.isFile() && picture.exists() && result.lastModified() > picture.lastModified();
 }
 
-// One engine run per file: in black and white straight to the target's format, with the arguments Save as
-// would give; in colour the layers' SVG, drawn as the target's format where that is no SVG.
+// One engine run per file: in black and white straight to the target's format where the engine draws it, with the
+// arguments Save as would give; else the drawing's SVG, drawn as the target's format where that is no SVG.
 void BatchConverter::convert(BatchReport::Entry &entry)
 {
-    const SourcePicture opened = loadSourceImage(entry.input);
+    SourcePicture opened = loadSourceImage(entry.input);
     // A picture from a subfolder keeps it under the output folder.
     if (const QString folder = QFileInfo(entry.output).path(); !QDir().mkpath(folder))
         throw Error(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
@@ -85,23 +85,26 @@ void BatchConverter::convert(BatchReport::Entry &entry)
         warnings << opened.warning;
         m_progress.pictureDamaged(entry.input, opened.warning);
     }
-    const QImage &picture = opened.forTrace(m_batch.settings.shapeFromTransparency);
     bool anyInk = true;
     std::optional<int> paths;
     const TraceSettings &settings = m_batch.settings;
-    if (saveFormatFor(entry.output) == SaveFormat::Engine && !settings.inColour() && !settings.centreline) {
+    if (!drawnFromSvg(entry.output, planTrace(opened.picture, settings))) {
         const auto inkColour = settings.inkColour == InkColour::Picture ? std::optional(inkColourOf(opened, settings))
                                                                         : std::nullopt;
-        exportWithEngine(entry.output, m_enginePath, picture, planTrace(opened.picture, settings, inkColour), &m_cancel,
-            &anyInk);
+        const TraceResult plan = planTrace(opened.picture, settings, inkColour);
+        // The picture goes with its only reference: its memory is free before the engine runs.
+        QImage picture = opened.forTrace(settings.shapeFromTransparency);
+        opened = {};
+        exportWithEngine(entry.output, m_enginePath, std::move(picture), plan, &m_cancel, &anyInk);
     } else {
         // The engines at once are shared among the images at once: a single image traces its colours with all.
         const auto imagesAtOnce = std::min<qsizetype>(m_batch.jobs, m_share.size());
-        const TraceResult result = trace(m_enginePath, opened, settings, &m_cancel,
+        const TraceResult result = trace(m_enginePath, std::move(opened), settings, &m_cancel,
             int(std::max<qsizetype>(1, m_batch.jobs / imagesAtOnce)));
         paths = result.paths;
         anyInk = result.paths > 0;
-        saveResult(entry.output, m_enginePath, picture, result, &m_cancel);
+        // Drawn from its SVG, without the picture.
+        saveResult(entry.output, m_enginePath, QImage(), result, &m_cancel);
     }
     if (!anyInk) {
         warnings << QStringLiteral("the drawing is empty: nothing in the picture counts as ink");

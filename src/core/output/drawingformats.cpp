@@ -19,6 +19,10 @@ QString unsuitability(const DrawingFormat &format, const TraceResult &drawing)
     if (drawing.inColour && !format.holdsColour)
         return QStringLiteral("A drawing in colour cannot be saved as %1, a format without colour: save it as %2, or "
                               "trace it with 1 colour");
+    // The formats that hold colour are drawn from the SVG, so they alone keep what was done to the engine's drawing.
+    if (drawing.reshaped && !format.holdsColour)
+        return QStringLiteral("A drawing of outlines or separate shapes cannot be saved as %1, which the engine draws "
+                              "from the bitmap: save it as %2, or trace it without Outlines");
     if (drawing.strokes && !format.holdsStrokes)
         return QStringLiteral("A drawing of strokes cannot be saved as %1, a format without open paths: save it as %2, "
                               "or trace it without Centreline");
@@ -44,15 +48,15 @@ QString DrawingFormat::filter() const
 
 const QList<DrawingFormat> &drawingFormats()
 {
-    // PDF, EPS and PS hold colour and strokes as the drawing's SVG drawn by cairo, DXF strokes as our own polylines;
-    // the engine's own backends draw one ink's outlines.
+    // PDF, EPS and PS hold colour and strokes as the drawing's SVG drawn by cairo, DXF both as our own polylines in
+    // millimetres; the engine's own backends draw one ink's outlines.
     static const QList<DrawingFormat> formats {
         { QStringLiteral("svg"), QStringLiteral("SVG Image"), true, true },
         { QStringLiteral("svgz"), QStringLiteral("SVG Compressed"), true, true },
         { QStringLiteral("pdf"), QStringLiteral("PDF Document"), true, true },
         { QStringLiteral("eps"), QStringLiteral("EPS Image"), true, true },
         { QStringLiteral("ps"), QStringLiteral("PS Image"), true, true },
-        { QStringLiteral("dxf"), QStringLiteral("DXF Image"), false, true },
+        { QStringLiteral("dxf"), QStringLiteral("DXF Image"), true, true },
         { QStringLiteral("geojson"), QStringLiteral("GeoJSON Image"), false },
         { QStringLiteral("gimppath"), QStringLiteral("GimpPath"), false },
         { QStringLiteral("xfig"), QStringLiteral("XFIG Image"), false },

@@ -8,6 +8,7 @@
 #include "filenames.h"
 #include "outputsize.h"
 #include "savetarget.h"
+#include "shapesdxf.h"
 #include "strokedxf.h"
 #include "svgpreview.h"
 
@@ -22,7 +23,7 @@ const QString SettingsStart = QStringLiteral("-t ");
 
 bool countsInPixels(const QString &backend)
 {
-    return backend == u"pgm" || backend == u"gimppath" || backend == u"dxf" || backend == u"geojson";
+    return backend == u"pgm" || backend == u"gimppath" || backend == u"geojson";
 }
 
 // One gzip member at zlib's default level, as gzwrite would write it, made in memory so that the file is written
@@ -57,13 +58,14 @@ void writeWhole(const QString &target, const QByteArray &content)
     out.commit();
 }
 
-// A colour drawing, or one of strokes, saved by another name than .svg or .svgz, in a format that holds it
-// (drawingformats.h): drawn from the SVG, since the engine would draw every ink black, or trace outlines. Only a
-// drawing of strokes reaches DXF.
-QByteArray drawingAs(const QString &backend, const QByteArray &svg)
+// A drawing saved by another name than .svg or .svgz, in a format that holds it (drawingformats.h), drawn from the
+// SVG: in colour, of strokes, or reshaped, where the engine would draw every ink black, trace outlines or fill the
+// shapes; and every DXF, which the engine writes in its own units rather than millimetres.
+QByteArray drawingAs(const QString &backend, const TraceResult &drawing)
 {
+    const QByteArray &svg = drawing.svgData;
     if (backend == u"dxf")
-        return strokeDxf(readStrokeSvg(svg));
+        return drawing.strokes ? strokeDxf(readStrokeSvg(svg)) : shapesDxf(svg);
     if (backend == u"pdf")
         return renderSvgAsVectors(svg, VectorFormat::Pdf);
     if (backend == u"eps")
@@ -83,6 +85,12 @@ SaveFormat saveFormatFor(const QString &fileName)
     if (extension == u".svgz")
         return SaveFormat::Svgz;
     return SaveFormat::Engine;
+}
+
+bool drawnFromSvg(const QString &target, const TraceResult &drawing)
+{
+    return saveFormatFor(target) != SaveFormat::Engine || drawing.inColour || drawing.strokes || drawing.reshaped
+        || engineBackendFor(target) == u"dxf";
 }
 
 QString engineBackendFor(const QString &fileName)
@@ -129,20 +137,21 @@ void writeSvgz(const QString &target, const QByteArray &svg)
     writeWhole(target, gzipped(svg));
 }
 
-void exportWithEngine(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
+void exportWithEngine(const QString &target, const QString &enginePath, QImage source, const TraceResult &result,
     const std::atomic<bool> *cancel, bool *anyInk)
 {
     if (result.engineArgs.isEmpty())
         throw Error(QStringLiteral("There is no traced drawing to save as \"%1\"").arg(target));
     refuseUnsuitableFormat(target, result);
     const QString backend = engineBackendFor(target);
-    if (result.inColour || result.strokes) {
-        writeWhole(target, drawingAs(backend, result.svgData));
+    if (drawnFromSvg(target, result)) {
+        writeWhole(target, drawingAs(backend, result));
         return;
     }
     const QByteArray exported = [&] {
         const TemporaryFile input
             = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), result.ink, cancel, anyInk);
+        source = QImage(); // freed here when it was the only reference, before the engine takes its own memory
         const QStringList arguments = fillEngineArguments(
             exportArgumentTemplate(result, backend), QString::fromLatin1(EngineStandardOutput), input.path(), backend);
         try {

@@ -30,14 +30,19 @@ void quickSave(const QString &sourceFileName, const QByteArray &svg);
 // Each replaces the target only once the new content is complete; each throws Error naming the target.
 void writeSvg(const QString &target, const QByteArray &svg);
 void writeSvgz(const QString &target, const QByteArray &svg);
+// Whether the target is written from the drawing's SVG rather than by the engine from the bitmap: SVG and SVGZ, every
+// format of a drawing in colour, of strokes or reshaped, and DXF, which the engine writes in its own units.
+bool drawnFromSvg(const QString &target, const TraceResult &drawing);
+
 // Runs the engine once more on the picture resampled to the traced size, with the last trace's settings
-// and the target's extension as backend. A drawing in colour is drawn from its SVG instead, as PDF, EPS or PS,
-// and one of strokes too, or written by strokeDxf() as DXF.
+// and the target's extension as backend, unless drawnFromSvg(): then from the drawing's SVG (PDF, EPS and PS by
+// cairo, DXF by strokeDxf() or shapesDxf()).
 // A format the drawing cannot be saved as (formatsFor()) is refused (Refusal) with nothing written. The result may be a plan
 // (planTrace()) that was never traced as SVG. Sets *anyInk when given and the engine ran: whether the picture
-// held ink to draw.
-void exportWithEngine(const QString &target, const QString &enginePath, const QImage &source,
-                      const TraceResult &result, const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
+// held ink to draw. The source is let go once the engine's bitmap is written: given the only reference, its memory
+// is free before the engine runs.
+void exportWithEngine(const QString &target, const QString &enginePath, QImage source, const TraceResult &result,
+                      const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
 
 // Save as: one of the three above, by the target's extension; refused (Refusal) as exportWithEngine() refuses.
 void saveResult(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,

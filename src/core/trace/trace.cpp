@@ -8,6 +8,7 @@
 #include "error.h"
 #include "flatbackground.h"
 #include "resampler.h"
+#include "reshapeddrawing.h"
 #include "tracesize.h"
 
 #include <QColor>
@@ -16,6 +17,16 @@
 #include <cmath>
 
 namespace Morvide {
+
+ShapeOptions TraceSettings::shapesInEffect() const
+{
+    if (centreline)
+        return {};
+    ShapeOptions options = shapes;
+    options.cutOut = options.cutOut && inColour();
+    options.separate = options.separate || inColour();
+    return options;
+}
 
 TraceResult planTrace(const QImage &source, const TraceSettings &settings, std::optional<QRgb> inkColour)
 {
@@ -33,6 +44,7 @@ TraceResult planTrace(const QImage &source, const TraceSettings &settings, std::
     plan.sourceSize = source.size();
     plan.inColour = settings.inColour();
     plan.strokes = settings.centreline;
+    plan.reshaped = settings.shapesInEffect().any();
     return plan;
 }
 
@@ -74,14 +86,27 @@ QImage atSize(const QImage &picture, QSize size, const std::atomic<bool> *cancel
     return picture.size() == size ? picture : resample(picture, size, 0, cancel);
 }
 
-QByteArray traceInColour(const QString &enginePath, const SourcePicture &source, const TraceSettings &settings,
+QByteArray traceInColour(const QString &enginePath, SourcePicture &source, const TraceSettings &settings,
     const TraceResult &plan, const std::atomic<bool> *cancel, int engines)
 {
     const QSize size(plan.traceWidth, plan.traceHeight);
     const QImage leftOut = settings.shapeFromTransparency ? atSize(source.forTrace(true), size, cancel) : QImage();
     const ColourChoice choice { settings.colours, settings.background, settings.palette, settings.cleanNoise };
-    return traceColourLayers(enginePath, reduceColours(atSize(source.picture, size, cancel), leftOut, choice, cancel),
-        plan.engineArgs, engines, cancel);
+    const ReducedColours reduced = reduceColours(atSize(source.picture, size, cancel), leftOut, choice, cancel);
+    source = {};
+    return traceColourLayers(enginePath, reduced, plan.engineArgs, engines, cancel);
+}
+
+QByteArray traceOneInk(const QString &enginePath, SourcePicture &source, const TraceSettings &settings,
+    const TraceResult &plan, const std::atomic<bool> *cancel)
+{
+    const TemporaryFile bitmap = writeEngineInput(
+        source.forTrace(settings.shapeFromTransparency), { plan.traceWidth, plan.traceHeight }, plan.ink, cancel);
+    source = {};
+    const QString backend = QStringLiteral("svg");
+    return runEngine(enginePath,
+        fillEngineArguments(plan.engineArgs, QString::fromLatin1(EngineStandardOutput), bitmap.path(), backend),
+        backend, cancel);
 }
 
 // The strokes along the middle of the ink, drawn without the engine at the size its drawing would have.
@@ -100,7 +125,7 @@ void traceStrokes(TraceResult &result, const SourcePicture &source, const TraceS
 
 } // namespace
 
-TraceResult trace(const QString &enginePath, const SourcePicture &source, const TraceSettings &settings,
+TraceResult trace(const QString &enginePath, SourcePicture source, const TraceSettings &settings,
     const std::atomic<bool> *cancel, int engines)
 {
     if (source.picture.isNull())
@@ -113,18 +138,9 @@ TraceResult trace(const QString &enginePath, const SourcePicture &source, const 
         traceStrokes(result, source, settings, colour.value_or(qRgb(0, 0, 0)), cancel);
         return result;
     }
-    if (result.inColour) {
-        result.svgData = traceInColour(enginePath, source, settings, result, cancel, engines);
-        result.paths = int(result.svgData.count("<path"));
-        return result;
-    }
-    const QImage &traced = source.forTrace(settings.shapeFromTransparency);
-    const TemporaryFile bitmap
-        = writeEngineInput(traced, { result.traceWidth, result.traceHeight }, result.ink, cancel);
-    const QString backend = QStringLiteral("svg");
-    result.svgData = runEngine(enginePath,
-        fillEngineArguments(result.engineArgs, QString::fromLatin1(EngineStandardOutput), bitmap.path(), backend),
-        backend, cancel);
+    result.svgData = result.inColour ? traceInColour(enginePath, source, settings, result, cancel, engines)
+                                     : traceOneInk(enginePath, source, settings, result, cancel);
+    result.svgData = reshapeDrawing(result.svgData, settings.shapesInEffect());
     result.paths = int(result.svgData.count("<path"));
     return result;
 }

@@ -3,6 +3,7 @@
 #include "colourchoice.h"
 #include "inkrule.h"
 #include "outputsize.h"
+#include "shapeoptions.h"
 #include "sourceimage.h"
 
 #include <QByteArray>
@@ -35,8 +36,13 @@ struct TraceSettings
     // The ink as single strokes along the middle of its lines, each as wide as its line, rather than outlines; in
     // one colour, whatever colours says.
     bool centreline = false;
+    // How the outlines' shapes are laid out: cut out of the layers above, as hairlines, in named groups.
+    ShapeOptions shapes;
 
     bool inColour() const { return !centreline && (colours > 1 || !palette.isEmpty()); }
+    // The shape options the drawing is made with: none for strokes; a colour drawing's groups always named after
+    // their colours, and only a colour drawing cut out.
+    ShapeOptions shapesInEffect() const;
 
     friend bool operator==(const TraceSettings &, const TraceSettings &) = default;
 };
@@ -54,6 +60,9 @@ struct TraceResult
     int paths = 0; // the drawing's shapes, as its path elements; its strokes for a centreline drawing
     // A drawing of open strokes (a centreline trace), which only the formats that hold strokes can take.
     bool strokes = false;
+    // The engine's drawing changed after it (colour layers, cut out, outlines, named groups): drawn in the other
+    // formats from the SVG, not by the engine.
+    bool reshaped = false;
     double strokeMetres = 0; // the strokes' length on the drawing
 };
 
@@ -68,8 +77,9 @@ QRgb inkColourOf(const SourcePicture &source, const TraceSettings &settings);
 // One whole trace, blocking: the picture resampled to the trace size and written as a temporary BMP, the engine
 // run on it with the "svg" backend, its SVG read from its standard output; in colour, one such run per ink, at
 // most engines at once (0: one per core). The temporary files are gone when it returns or throws. Throws Error on
-// failure, Cancelled soon after *cancel turns true (the engines are killed).
-TraceResult trace(const QString &enginePath, const SourcePicture &source, const TraceSettings &settings,
+// failure, Cancelled soon after *cancel turns true (the engines are killed). The source is let go once the engines'
+// input is made: given the only reference, its memory is free while they run.
+TraceResult trace(const QString &enginePath, SourcePicture source, const TraceSettings &settings,
     const std::atomic<bool> *cancel = nullptr, int engines = 0);
 
 } // namespace Morvide

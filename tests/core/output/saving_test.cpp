@@ -122,7 +122,7 @@ TEST(ExportArgumentTemplate, GivesBackendsThatCountInPixelsTheirOwnSize)
     result.engineArgs = engineArgumentTemplate(3, 1);
     result.traceWidth = result.sourceSize.rwidth() = 640;
     result.traceHeight = result.sourceSize.rheight() = 480;
-    for (const char *backend : { "pgm", "gimppath", "dxf", "geojson" })
+    for (const char *backend : { "pgm", "gimppath", "geojson" })
         EXPECT_EQ(exportArgumentTemplate(result, backend), "-t 3 -a 1 -b $3 -o \"$1\" \"$2\" ") << backend;
     for (const char *backend : { "pdf", "eps", "ps", "xfig", "svg" })
         EXPECT_EQ(exportArgumentTemplate(result, backend), result.engineArgs) << backend;
@@ -245,7 +245,7 @@ TEST_P(EngineFormats, StartAsTheirFormatDoes)
 INSTANTIATE_TEST_SUITE_P(Cases, EngineFormats,
     testing::Values(EngineFormatCase { "pdf", "%PDF", "%%EOF" }, EngineFormatCase { "eps", "%!PS-Adobe", "EPSF" },
         EngineFormatCase { "ps", "%!PS-Adobe", "%%EOF" }, EngineFormatCase { "PGM", "P5\n", "\n32 24 255\n" },
-        EngineFormatCase { "xfig", "#FIG", "potrace" }, EngineFormatCase { "dxf", "999\n", "SECTION" },
+        EngineFormatCase { "xfig", "#FIG", "potrace" },
         EngineFormatCase { "geojson", "{", "\"FeatureCollection\"" },
         EngineFormatCase { "gimppath", "<?xml", "<path" }),
     [](const auto &info) { return std::string(info.param.name); });
