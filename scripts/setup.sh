@@ -10,6 +10,7 @@ packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
   librsvg2-dev libcairo2-dev zlib1g-dev libimagequant-dev libpng-dev libjpeg-dev libtiff-dev libopencv-imgproc-dev
+  libpolyclipping-dev
   potrace
   libgtest-dev libgmock-dev libbenchmark-dev
   librsvg2-bin libglib2.0-bin xvfb xauth

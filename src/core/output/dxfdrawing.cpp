@@ -134,14 +134,18 @@ void lineTypes(Tags &tags)
     endTable(tags);
 }
 
-void layers(Tags &tags, const QByteArray &layer)
+// Layer 0, which every DXF file has, then the drawing's own.
+void layers(Tags &tags, const std::vector<QByteArray> &layers)
 {
-    const QByteArray table = beginTable(tags, "LAYER", 2);
-    for (const QByteArray &name : { QByteArray("0"), layer }) {
+    const QByteArray table = beginTable(tags, "LAYER", int(layers.size()) + 1);
+    const auto layer = [&](const QByteArray &name) {
         beginRecord(tags, "LAYER", table, "AcDbLayerTableRecord", name);
         tags.integer(62, ColourWhite);
         tags.tag(6, "Continuous");
-    }
+    };
+    layer("0");
+    for (const QByteArray &name : layers)
+        layer(name);
     endTable(tags);
 }
 
@@ -266,14 +270,14 @@ QByteArray header(QSizeF size, const QByteArray &nextHandle)
 }
 
 // The empty CLASSES, the TABLES and the BLOCKS: the model space's block record, which owns the entities.
-QByteArray tablesAndBlocks(Tags &tags, QSizeF size, const QByteArray &layer)
+QByteArray tablesAndBlocks(Tags &tags, QSizeF size, const std::vector<QByteArray> &layerNames)
 {
     tags.beginSection("CLASSES");
     tags.endSection();
     tags.beginSection("TABLES");
     viewports(tags, size);
     lineTypes(tags);
-    layers(tags, layer);
+    layers(tags, layerNames);
     textStyles(tags);
     emptyTable(tags, "VIEW");
     emptyTable(tags, "UCS");
@@ -306,23 +310,23 @@ void lightweightPolyline(Tags &tags, const QByteArray &owner, const QByteArray &
 
 } // namespace
 
-DxfDrawing::DxfDrawing(QSizeF size, const QByteArray &layer)
+DxfDrawing::DxfDrawing(QSizeF size, std::vector<QByteArray> layers)
     : m_size(size)
-    , m_layer(layer)
+    , m_layers(std::move(layers))
 { }
 
-void DxfDrawing::addPolyline(std::vector<QPointF> points, bool closed, double width)
+void DxfDrawing::addPolyline(size_t layer, std::vector<QPointF> points, bool closed, double width)
 {
-    m_polylines.push_back({ std::move(points), closed, width });
+    m_polylines.push_back({ layer, std::move(points), closed, width });
 }
 
 QByteArray DxfDrawing::text() const
 {
     Tags body;
-    const QByteArray modelSpace = tablesAndBlocks(body, m_size, m_layer);
+    const QByteArray modelSpace = tablesAndBlocks(body, m_size, m_layers);
     body.beginSection("ENTITIES");
     for (const Polyline &polyline : m_polylines)
-        lightweightPolyline(body, modelSpace, m_layer, polyline.points, polyline.closed, polyline.width);
+        lightweightPolyline(body, modelSpace, m_layers.at(polyline.layer), polyline.points, polyline.closed, polyline.width);
     body.endSection();
     body.beginSection("OBJECTS");
     objects(body);

@@ -1,6 +1,7 @@
 #include "strokesvgreader.h"
 
 #include "error.h"
+#include "pathdata.h"
 
 #include <QColor>
 #include <QRegularExpression>
@@ -52,63 +53,6 @@ QRgb colourOf(QStringView name)
     return colour.rgb();
 }
 
-// The commands and numbers of a path's data, one at a time.
-class PathData
-{
-public:
-    explicit PathData(QStringView data)
-        : m_data(data)
-    { }
-
-    // Skips blanks and commas: true when nothing follows.
-    bool atEnd()
-    {
-        while (m_at < m_data.size() && (m_data[m_at].isSpace() || m_data[m_at] == u','))
-            ++m_at;
-        return m_at == m_data.size();
-    }
-
-    // A number never begins with a letter.
-    bool atCommand() { return !atEnd() && m_data[m_at].isLetter(); }
-    QChar command() { return m_data[m_at++]; }
-
-    double number()
-    {
-        atEnd();
-        const qsizetype start = m_at;
-        skipSign();
-        skipDigits();
-        if (m_at < m_data.size() && (m_data[m_at] == u'e' || m_data[m_at] == u'E')) {
-            ++m_at;
-            skipSign();
-            skipDigits();
-        }
-        return numberOf(m_data.mid(start, m_at - start), QStringLiteral("a coordinate"));
-    }
-
-    QPointF point()
-    {
-        const double x = number();
-        return { x, number() };
-    }
-
-private:
-    void skipSign()
-    {
-        if (m_at < m_data.size() && (m_data[m_at] == u'-' || m_data[m_at] == u'+'))
-            ++m_at;
-    }
-
-    void skipDigits()
-    {
-        while (m_at < m_data.size() && (m_data[m_at].isDigit() || m_data[m_at] == u'.'))
-            ++m_at;
-    }
-
-    QStringView m_data;
-    qsizetype m_at = 0;
-};
-
 QPointF endOf(const Stroke &stroke)
 {
     return stroke.segments.empty() ? stroke.start : stroke.segments.back().end;
@@ -118,7 +62,7 @@ QPointF endOf(const Stroke &stroke)
 std::vector<Stroke> strokesOf(QStringView data, double width)
 {
     std::vector<Stroke> strokes;
-    PathData path(data);
+    PathData path(data, unreadable);
     QChar command;
     while (!path.atEnd()) {
         if (path.atCommand())

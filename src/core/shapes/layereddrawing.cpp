@@ -1,0 +1,188 @@
+#include "layereddrawing.h"
+
+#include "error.h"
+
+#include <QColor>
+#include <QRegularExpression>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+
+namespace Morvide {
+
+namespace {
+
+Error unreadable(const QString &why)
+{
+    return Error(QStringLiteral("The drawing's shapes cannot be read: %1").arg(why));
+}
+
+double numberOf(QStringView text, const QString &what)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        throw unreadable(QStringLiteral("%1 \"%2\" is no number").arg(what, text));
+    return value;
+}
+
+std::vector<double> numbersOf(QStringView text, const QString &what)
+{
+    static const QRegularExpression separators(QStringLiteral("[\\s,]+"));
+    std::vector<double> numbers;
+    for (const QStringView part : text.trimmed().split(separators, Qt::SkipEmptyParts))
+        numbers.push_back(numberOf(part, what));
+    return numbers;
+}
+
+// "595.275591pt", "210mm", "800" (pixels of 1/96 inch), in points.
+double pointsOf(QStringView length, const QString &what)
+{
+    static const QRegularExpression unit(QStringLiteral("(pt|px|pc|mm|cm|in)$"));
+    static const std::pair<QStringView, double> pointsPer[]
+        = { { u"pt", 1 }, { u"px", 0.75 }, { u"pc", 12 }, { u"mm", 72 / 25.4 }, { u"cm", 72 / 2.54 }, { u"in", 72 } };
+    const QString text = length.trimmed().toString();
+    const QRegularExpressionMatch match = unit.match(text);
+    double scale = 0.75;
+    for (const auto &[name, points] : pointsPer)
+        if (match.hasMatch() && match.capturedView(1) == name)
+            scale = points;
+    const double points = numberOf(QStringView(text).chopped(match.hasMatch() ? 2 : 0), what) * scale;
+    if (!(points > 0))
+        throw unreadable(QStringLiteral("%1 \"%2\" is no length").arg(what, length));
+    return points;
+}
+
+// "translate(0.000000,40.000000) scale(0.100000,-0.100000)", read as SVG composes it: the last step first.
+QTransform transformOf(QStringView text)
+{
+    static const QRegularExpression step(QStringLiteral("\\s*,?\\s*(\\w+)\\s*\\(([^)]*)\\)"));
+    QTransform transform;
+    qsizetype at = 0;
+    const QString whole = text.toString();
+    while (at < whole.size() && !QStringView(whole).mid(at).trimmed().isEmpty()) {
+        const QRegularExpressionMatch match = step.match(whole, at, QRegularExpression::NormalMatch,
+            QRegularExpression::AnchorAtOffsetMatchOption);
+        if (!match.hasMatch())
+            throw unreadable(QStringLiteral("its transform \"%1\" cannot be read").arg(text));
+        const QString name = match.captured(1);
+        const std::vector<double> n = numbersOf(match.capturedView(2), QStringLiteral("a transform's value"));
+        QTransform next;
+        if (name == u"translate" && (n.size() == 1 || n.size() == 2))
+            next = QTransform::fromTranslate(n[0], n.size() == 2 ? n[1] : 0);
+        else if (name == u"scale" && (n.size() == 1 || n.size() == 2))
+            next = QTransform::fromScale(n[0], n.size() == 2 ? n[1] : n[0]);
+        else if (name == u"rotate" && n.size() == 1)
+            next.rotate(n[0]);
+        else if (name == u"matrix" && n.size() == 6)
+            next = QTransform(n[0], n[1], n[2], n[3], n[4], n[5]);
+        else
+            throw unreadable(QStringLiteral("its transform \"%1\" cannot be read").arg(text));
+        transform = next * transform;
+        at = match.capturedEnd();
+    }
+    return transform;
+}
+
+QRgb colourOf(QStringView name)
+{
+    const QColor colour = QColor::fromString(name.trimmed());
+    if (!colour.isValid())
+        throw unreadable(QStringLiteral("a group's colour \"%1\" is no colour").arg(name));
+    return colour.rgb();
+}
+
+} // namespace
+
+LayeredDrawing::LayeredDrawing(const QByteArray &svg)
+    : m_text(QString::fromUtf8(svg))
+{
+    QXmlStreamReader xml(m_text);
+    int depth = 0;
+    bool inGroup = false;
+    while (!xml.atEnd()) {
+        const qsizetype before = xml.characterOffset();
+        const QXmlStreamReader::TokenType token = xml.readNext();
+        if (token == QXmlStreamReader::StartElement) {
+            ++depth;
+            const QStringView name = xml.name();
+            if (depth == 1) {
+                readRoot(xml);
+            } else if (name == u"g") {
+                if (depth != 2)
+                    throw unreadable(QStringLiteral("it has a group within another element"));
+                readGroup(xml, before);
+                inGroup = true;
+            } else if (name == u"path") {
+                if (!inGroup || depth != 3)
+                    throw unreadable(QStringLiteral("it has a path outside the groups of shapes"));
+                readPath(xml);
+            } else if (inGroup) {
+                throw unreadable(QStringLiteral("a group of shapes holds a \"%1\" element").arg(name));
+            }
+        } else if (token == QXmlStreamReader::EndElement) {
+            if (depth == 2 && inGroup) {
+                m_groups.back().contentEnd = before;
+                m_groups.back().end = xml.characterOffset();
+                inGroup = false;
+            }
+            --depth;
+        }
+    }
+    if (xml.hasError())
+        throw unreadable(xml.errorString());
+    if (m_groups.empty())
+        throw unreadable(QStringLiteral("it holds no group of shapes"));
+}
+
+bool LayeredDrawing::rootDeclares(QStringView prefix) const
+{
+    return std::any_of(m_rootNamespaces.begin(), m_rootNamespaces.end(),
+        [&](const QXmlStreamNamespaceDeclaration &declaration) { return declaration.prefix() == prefix; });
+}
+
+void LayeredDrawing::readRoot(const QXmlStreamReader &xml)
+{
+    if (xml.name() != u"svg")
+        throw unreadable(QStringLiteral("it is no SVG drawing"));
+    m_rootTagEnd = xml.characterOffset();
+    m_rootNamespaces = xml.namespaceDeclarations();
+    const QXmlStreamAttributes attributes = xml.attributes();
+    m_size = QSizeF(pointsOf(attributes.value(QLatin1String("width")), QStringLiteral("its width")),
+        pointsOf(attributes.value(QLatin1String("height")), QStringLiteral("its height")));
+    // Without a view box, its units are pixels of 1/96 inch.
+    QRectF view(0, 0, m_size.width() / 0.75, m_size.height() / 0.75);
+    if (attributes.hasAttribute(QLatin1String("viewBox"))) {
+        const std::vector<double> box = numbersOf(attributes.value(QLatin1String("viewBox")), QStringLiteral("its view box"));
+        if (box.size() != 4 || !(box[2] > 0) || !(box[3] > 0))
+            throw unreadable(QStringLiteral("its view box \"%1\" is no box").arg(attributes.value(QLatin1String("viewBox"))));
+        view = QRectF(box[0], box[1], box[2], box[3]);
+    }
+    m_toPoints = QTransform::fromTranslate(-view.x(), -view.y())
+        * QTransform::fromScale(m_size.width() / view.width(), m_size.height() / view.height());
+}
+
+void LayeredDrawing::readGroup(const QXmlStreamReader &xml, qsizetype begin)
+{
+    ShapeGroup group;
+    group.attributes = xml.attributes();
+    group.namespaces = xml.namespaceDeclarations();
+    group.transform = transformOf(group.attributes.value(QLatin1String("transform")));
+    // SVG fills black where no fill is given.
+    const QStringView fill = group.attributes.value(QLatin1String("fill"));
+    group.outlined = fill.trimmed() == u"none";
+    group.colour = group.outlined ? colourOf(group.attributes.value(QLatin1String("stroke")))
+        : fill.isEmpty()          ? qRgb(0, 0, 0)
+                                  : colourOf(fill);
+    group.begin = begin;
+    group.contentBegin = xml.characterOffset();
+    m_groups.push_back(std::move(group));
+}
+
+void LayeredDrawing::readPath(const QXmlStreamReader &xml)
+{
+    m_groups.back().shapes.push_back(contoursOf(xml.attributes().value(QLatin1String("d")), unreadable));
+}
+
+} // namespace Morvide
