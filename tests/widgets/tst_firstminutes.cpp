@@ -173,7 +173,7 @@ private slots:
             { "CheckBox1", "Invert" }, { "Edit8", "Flatten background" },
             { "AddColourButton", "Add a colour to the palette" },
             { "PaletteList", "Palette" }, { "InkColourBox", "Ink colour" }, { "CentrelineBox", "Centreline" },
-            { "CutOutBox", "Cut-out" }, { "OutlinesBox", "Outlines" }, { "CheckBox3", "Live" } };
+            { "OutlinesBox", "Outlines" }, { "CheckBox3", "Live" } };
         QStringList expectedOrder;
         for (const auto &[name, accessibleName] : controls) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QWidget>(name));

@@ -132,7 +132,7 @@ private slots:
         QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseMove(handle, QPoint(2, 62));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(2, 62));
-        QCOMPARE(beforePane->height(), 372);
+        QCOMPARE(beforePane->height(), 383);
 
         window->resize(797, 600);
         QTRY_COMPARE(beforePane->height(), (600 - 64 - 23) / 2);

@@ -8,7 +8,7 @@
 #include "error.h"
 #include "flatbackground.h"
 #include "resampler.h"
-#include "reshapeddrawing.h"
+#include "reshapedrawing.h"
 #include "tracesize.h"
 
 #include <QColor>

@@ -177,8 +177,9 @@ TEST_P(HersheyTextTrace, FindsThePensPaths)
     std::vector<double> widths;
     for (const Stroke &stroke : strokes) {
         widths.push_back(stroke.width);
-        if (textCase.damage == Damage::None)
+        if (textCase.damage == Damage::None) {
             EXPECT_NEAR(stroke.width, textCase.width, 1.5);
+        }
     }
     std::nth_element(widths.begin(), widths.begin() + ptrdiff_t(widths.size() / 2), widths.end());
     EXPECT_NEAR(widths[widths.size() / 2], textCase.width, 1.0);

@@ -414,7 +414,7 @@ TEST_F(ColourSaving, FormatsNotListedAreRefusedAndNothingIsWritten)
     QStringList listed;
     for (const DrawingFormat &format : formatsFor(result))
         listed << format.extension;
-    EXPECT_EQ(listed, QStringList({ "svg", "svgz", "pdf", "eps", "ps" }));
+    EXPECT_EQ(listed, QStringList({ "svg", "svgz", "pdf", "eps", "ps", "dxf" }));
     for (const DrawingFormat &format : drawingFormats()) {
         const QString name = QStringLiteral("logo.") + format.extension;
         try {
@@ -422,7 +422,7 @@ TEST_F(ColourSaving, FormatsNotListedAreRefusedAndNothingIsWritten)
             EXPECT_TRUE(listed.contains(format.extension)) << name.toStdString() << " was written";
         } catch (const Refusal &refusal) {
             EXPECT_FALSE(listed.contains(format.extension)) << refusal.what();
-            EXPECT_TRUE(refusal.message().contains(QStringLiteral("save it as SVG, SVGZ, PDF, EPS or PS")))
+            EXPECT_TRUE(refusal.message().contains(QStringLiteral("save it as SVG, SVGZ, PDF, EPS, PS or DXF")))
                 << refusal.what();
         }
         EXPECT_EQ(QFile::exists(path(qPrintable(name))), listed.contains(format.extension)) << name.toStdString();
