@@ -4,7 +4,8 @@
 #   - vips to PPM, then the engine;  - ImageMagick's convert to PPM, then the engine;
 # each engine run with the arguments morvide-trace gives it, so that every side writes the same SVG bytes (checked).
 # Also -f pdf against -f svg, and two jobs against one on a batch. Runs alternate between the sides; the figures are
-# medians, wall time and CPU time with the children's counted, and peak memory against the picture's 24-bit size.
+# medians, wall time and CPU time with the children's counted, and the process tree's peak memory against the
+# picture's 24-bit size (the engine alone: the vips side, whose vips streams in little memory).
 # Usage: bench/cli_vs_pipeline.sh [build folder] (default: build). Needs vips (libvips-tools) and ImageMagick.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -82,6 +83,9 @@ for size in 35 100; do
   ratios+=("$(printf '%d MP: peak memory, morvide-trace with the engine %.2f x the 24-bit size (the engine alone: %.2f x), morvide-trace itself %.2f x (aim: at most 1.5)' \
     "$size" "$(echo "$(column_median morvide 3) * 1024 / $bytes24" | bc -l)" \
     "$(echo "$(column_median vips 3) * 1024 / $bytes24" | bc -l)" "$(echo "$(column_median own 3) * 1024 / $bytes24" | bc -l)")")
+  larger=$(printf '%s\n' "$(column_median vips 3)" "$(column_median own 3)" | sort -g | tail -1)
+  ratios+=("$(printf '%d MP: peak memory of morvide-trace with the engine / the larger of the two alone %.2f (aim: at most 1.1)' \
+    "$size" "$(echo "$(column_median morvide 3) / $larger" | bc -l)")")
   if [ "$size" = 35 ]; then
     compare morvide_pdf vips_pdf
     cmp -s "$work/morvide.pdf" "$work/vips.pdf" || { echo "the pipeline's PDF differs from morvide-trace's" >&2; exit 1; }
