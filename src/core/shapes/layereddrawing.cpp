@@ -112,7 +112,7 @@ LayeredDrawing::LayeredDrawing(const QByteArray &svg)
             } else if (name == u"g") {
                 if (depth != 2)
                     throw unreadable(QStringLiteral("it has a group within another element"));
-                readGroup(xml, before);
+                readGroup(xml);
                 inGroup = true;
             } else if (name == u"path") {
                 if (!inGroup || depth != 3)
@@ -123,8 +123,10 @@ LayeredDrawing::LayeredDrawing(const QByteArray &svg)
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (depth == 2 && inGroup) {
-                m_groups.back().contentEnd = before;
-                m_groups.back().end = xml.characterOffset();
+                // A start tag that closes itself leaves its end tag empty.
+                ShapeGroup &group = m_groups.back();
+                group.end = xml.characterOffset();
+                group.contentEnd = group.end == before ? group.end : tagStart(group.end);
                 inGroup = false;
             }
             --depth;
@@ -163,7 +165,14 @@ void LayeredDrawing::readRoot(const QXmlStreamReader &xml)
         * QTransform::fromScale(m_size.width() / view.width(), m_size.height() / view.height());
 }
 
-void LayeredDrawing::readGroup(const QXmlStreamReader &xml, qsizetype begin)
+// The reader has read a '<' ahead of each tag that follows text by the time it reports the text; a tag's start is
+// found back from its end instead, as the last '<', which no attribute's value may hold.
+qsizetype LayeredDrawing::tagStart(qsizetype tagEnd) const
+{
+    return m_text.lastIndexOf(u'<', tagEnd - 1);
+}
+
+void LayeredDrawing::readGroup(const QXmlStreamReader &xml)
 {
     ShapeGroup group;
     group.attributes = xml.attributes();
@@ -175,8 +184,8 @@ void LayeredDrawing::readGroup(const QXmlStreamReader &xml, qsizetype begin)
     group.colour = group.outlined ? colourOf(group.attributes.value(QLatin1String("stroke")))
         : fill.isEmpty()          ? qRgb(0, 0, 0)
                                   : colourOf(fill);
-    group.begin = begin;
     group.contentBegin = xml.characterOffset();
+    group.begin = tagStart(group.contentBegin);
     m_groups.push_back(std::move(group));
 }
 

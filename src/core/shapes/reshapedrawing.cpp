@@ -142,8 +142,10 @@ QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options)
         return svg;
     const LayeredDrawing drawing(svg);
     const std::vector<ShapeGroup> &groups = drawing.groups();
-    const std::vector<QString> contents
-        = options.cutOut && groups.size() > 1 ? cutOutContents(groups) : std::vector<QString>();
+    const bool cutOut = options.cutOut && groups.size() > 1;
+    if (!cutOut && !options.outlines && !options.separate)
+        return svg;
+    const std::vector<QString> contents = cutOut ? cutOutContents(groups) : std::vector<QString>();
     QList<QRgb> colours;
     for (const ShapeGroup &group : groups)
         colours.append(group.colour);
