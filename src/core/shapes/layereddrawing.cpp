@@ -39,16 +39,13 @@ std::vector<double> numbersOf(QStringView text, const QString &what)
 // "595.275591pt", "210mm", "800" (pixels of 1/96 inch), in points.
 double pointsOf(QStringView length, const QString &what)
 {
-    static const QRegularExpression unit(QStringLiteral("(pt|px|pc|mm|cm|in)$"));
     static const std::pair<QStringView, double> pointsPer[]
         = { { u"pt", 1 }, { u"px", 0.75 }, { u"pc", 12 }, { u"mm", 72 / 25.4 }, { u"cm", 72 / 2.54 }, { u"in", 72 } };
-    const QString text = length.trimmed().toString();
-    const QRegularExpressionMatch match = unit.match(text);
-    double scale = 0.75;
-    for (const auto &[name, points] : pointsPer)
-        if (match.hasMatch() && match.capturedView(1) == name)
-            scale = points;
-    const double points = numberOf(QStringView(text).chopped(match.hasMatch() ? 2 : 0), what) * scale;
+    const QStringView text = length.trimmed();
+    const auto unit = std::find_if(
+        std::begin(pointsPer), std::end(pointsPer), [&](const auto &unit) { return text.endsWith(unit.first); });
+    const double points
+        = unit == std::end(pointsPer) ? numberOf(text, what) * 0.75 : numberOf(text.chopped(2), what) * unit->second;
     if (!(points > 0))
         throw unreadable(QStringLiteral("%1 \"%2\" is no length").arg(what, length));
     return points;
@@ -62,8 +59,8 @@ QTransform transformOf(QStringView text)
     qsizetype at = 0;
     const QString whole = text.toString();
     while (at < whole.size() && !QStringView(whole).mid(at).trimmed().isEmpty()) {
-        const QRegularExpressionMatch match = step.match(whole, at, QRegularExpression::NormalMatch,
-            QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch match
+            = step.match(whole, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (!match.hasMatch())
             throw unreadable(QStringLiteral("its transform \"%1\" cannot be read").arg(text));
         const QString name = match.captured(1);
@@ -156,9 +153,11 @@ void LayeredDrawing::readRoot(const QXmlStreamReader &xml)
     // Without a view box, its units are pixels of 1/96 inch.
     QRectF view(0, 0, m_size.width() / 0.75, m_size.height() / 0.75);
     if (attributes.hasAttribute(QLatin1String("viewBox"))) {
-        const std::vector<double> box = numbersOf(attributes.value(QLatin1String("viewBox")), QStringLiteral("its view box"));
+        const std::vector<double> box
+            = numbersOf(attributes.value(QLatin1String("viewBox")), QStringLiteral("its view box"));
         if (box.size() != 4 || !(box[2] > 0) || !(box[3] > 0))
-            throw unreadable(QStringLiteral("its view box \"%1\" is no box").arg(attributes.value(QLatin1String("viewBox"))));
+            throw unreadable(
+                QStringLiteral("its view box \"%1\" is no box").arg(attributes.value(QLatin1String("viewBox"))));
         view = QRectF(box[0], box[1], box[2], box[3]);
     }
     m_toPoints = QTransform::fromTranslate(-view.x(), -view.y())

@@ -48,7 +48,8 @@ TEST_P(PathContours, AreReadAsDrawn)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathContours,
-    testing::Values(PathCase { "absoluteWithRepeats", "M0 0 L10 0 10 10 0 10Z", { { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } } } },
+    testing::Values(PathCase { "absoluteWithRepeats", "M0 0 L10 0 10 10 0 10Z",
+                        { { { 0, 0 }, { 10, 0 }, { 10, 10 }, { 0, 10 } } } },
         PathCase { "relativeAsTheEngineWrites", "M50 195 l0 -155 105 0 105 0 0 155z",
             { { { 50, 195 }, { 50, 40 }, { 155, 40 }, { 260, 40 }, { 260, 195 } } } },
         PathCase { "moveAfterCloseFromTheStart", "M10 10 l10 0 0 10z m5 5 l1 0 0 1z",

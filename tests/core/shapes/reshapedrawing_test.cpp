@@ -89,8 +89,10 @@ const ShapeGroup &groupNear(const LayeredDrawing &drawing, QRgb colour)
 QByteArray squares(const std::vector<std::pair<QByteArray, QByteArray>> &colourAndPath, const QByteArray &root = {})
 {
     QByteArray svg = "<?xml version=\"1.0\" standalone=\"no\"?>\n<svg version=\"1.0\" "
-                     "xmlns=\"http://www.w3.org/2000/svg\"" + root + "\n width=\"10.000000pt\" height=\"10.000000pt\" "
-                     "viewBox=\"0 0 10.000000 10.000000\">\n";
+                     "xmlns=\"http://www.w3.org/2000/svg\""
+        + root
+        + "\n width=\"10.000000pt\" height=\"10.000000pt\" "
+          "viewBox=\"0 0 10.000000 10.000000\">\n";
     for (const auto &[colour, path] : colourAndPath)
         svg += "<g transform=\"translate(0.000000,10.000000) scale(0.100000,-0.100000)\"\nfill=\"" + colour
             + "\" stroke=\"none\">\n<path d=\"" + path + "\"/>\n</g>\n";
@@ -120,7 +122,9 @@ TEST(CutOut, NoTwoColoursOverlap)
             stackedOverlap += areaOf(
                 combined(ClipperLib::ctIntersection, groupArea(stacked.groups()[i]), groupArea(stacked.groups()[j])));
             // In square tenths of a pixel: a hundredth of a square pixel at most.
-            EXPECT_LT(areaOf(combined(ClipperLib::ctIntersection, groupArea(cut.groups()[i]), groupArea(cut.groups()[j]))), 1.0)
+            EXPECT_LT(
+                areaOf(combined(ClipperLib::ctIntersection, groupArea(cut.groups()[i]), groupArea(cut.groups()[j]))),
+                1.0)
                 << i << ' ' << j;
         }
     // The layers do overlap as the engine stacks them, by more than a pixel's width along the edges they share.
@@ -179,8 +183,10 @@ TEST(CutOut, EachShapeIsAPathOfItsOwn)
 // A square over a smaller one leaves nothing of it, and a ring over a square cuts an island out of its hole.
 TEST(CutOut, HiddenLayerKeepsAnEmptyGroupAndAnIslandIsAShapeOfItsOwn)
 {
-    const QByteArray square = "M0 0 L100 0 100 100 0 100z", ring = "M20 20 L80 20 80 80 20 80z M40 40 L40 60 60 60 60 40z";
-    const LayeredDrawing hidden(reshapeDrawing(squares({ { "#ff0000", "M10 10 L90 10 90 90 10 90z" }, { "#0000ff", square } }), cutOut()));
+    const QByteArray square = "M0 0 L100 0 100 100 0 100z",
+                     ring = "M20 20 L80 20 80 80 20 80z M40 40 L40 60 60 60 60 40z";
+    const LayeredDrawing hidden(
+        reshapeDrawing(squares({ { "#ff0000", "M10 10 L90 10 90 90 10 90z" }, { "#0000ff", square } }), cutOut()));
     ASSERT_EQ(hidden.groups().size(), 2u);
     EXPECT_TRUE(hidden.groups()[0].shapes.empty());
     EXPECT_EQ(hidden.groups()[1].shapes.size(), 1u);
@@ -343,8 +349,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MalformedDrawing,
         MalformedCase { "hugeCoordinate", withPath("M1e300 0 L1 1 2 2z") },
         MalformedCase { "overflowingCoordinate", withPath("M1e999 0 L1 1 2 2z") },
         MalformedCase { "relativeStepsBeyondRange", withPath("M900000000 0 l900000000 0 0 1z") },
-        MalformedCase { "pathOutsideAGroup",
-            "<svg width=\"10pt\" height=\"10pt\"><path d=\"M0 0 L10 0 10 10z\"/></svg>" },
+        MalformedCase {
+            "pathOutsideAGroup", "<svg width=\"10pt\" height=\"10pt\"><path d=\"M0 0 L10 0 10 10z\"/></svg>" },
         MalformedCase { "noGroup", "<svg width=\"10pt\" height=\"10pt\"><metadata>nothing</metadata></svg>" },
         MalformedCase { "groupInAGroup", "<svg width=\"10pt\" height=\"10pt\"><g><g/></g></svg>" },
         MalformedCase { "truncatedXml", squares({ { "#000000", "M0 0 L10 0 10 10z" } }).chopped(30) },
@@ -365,8 +371,7 @@ TEST(MalformedDrawing, CutOffAnywhere)
         try {
             reshapeDrawing(svg.left(length), allOptions());
             shapesDxf(svg.left(length));
-        } catch (const Error &) {
-        }
+        } catch (const Error &) { }
     }
 }
 
