@@ -326,7 +326,8 @@ QByteArray DxfDrawing::text() const
     const QByteArray modelSpace = tablesAndBlocks(body, m_size, m_layers);
     body.beginSection("ENTITIES");
     for (const Polyline &polyline : m_polylines)
-        lightweightPolyline(body, modelSpace, m_layers.at(polyline.layer), polyline.points, polyline.closed, polyline.width);
+        lightweightPolyline(
+            body, modelSpace, m_layers.at(polyline.layer), polyline.points, polyline.closed, polyline.width);
     body.endSection();
     body.beginSection("OBJECTS");
     objects(body);

@@ -11,8 +11,8 @@ QByteArray shapesDxf(const QByteArray &svg)
 {
     const LayeredDrawing drawing(svg);
     const QSizeF size = drawing.sizeInPoints() * MillimetresPerPoint;
-    const QTransform toMillimetres = drawing.toPoints()
-        * QTransform(MillimetresPerPoint, 0, 0, -MillimetresPerPoint, 0, size.height());
+    const QTransform toMillimetres
+        = drawing.toPoints() * QTransform(MillimetresPerPoint, 0, 0, -MillimetresPerPoint, 0, size.height());
     QList<QRgb> colours;
     for (const ShapeGroup &group : drawing.groups())
         colours.append(group.colour);

@@ -21,8 +21,8 @@ double distanceToSegment(QPointF p, QPointF a, QPointF b)
 
 // Halved until the control points are within the tolerance of the chord, which the curve then keeps as close to,
 // since it stays within their hull.
-void flatten(QPointF p0, QPointF c1, QPointF c2, QPointF p3, double tolerance, std::vector<QPointF> &points,
-    int halvings)
+void flatten(
+    QPointF p0, QPointF c1, QPointF c2, QPointF p3, double tolerance, std::vector<QPointF> &points, int halvings)
 {
     if (halvings == MaxHalvings
         || (distanceToSegment(c1, p0, p3) <= tolerance && distanceToSegment(c2, p0, p3) <= tolerance)) {

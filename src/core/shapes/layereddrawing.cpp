@@ -39,16 +39,13 @@ std::vector<double> numbersOf(QStringView text, const QString &what)
 // "595.275591pt", "210mm", "800" (pixels of 1/96 inch), in points.
 double pointsOf(QStringView length, const QString &what)
 {
-    static const QRegularExpression unit(QStringLiteral("(pt|px|pc|mm|cm|in)$"));
     static const std::pair<QStringView, double> pointsPer[]
         = { { u"pt", 1 }, { u"px", 0.75 }, { u"pc", 12 }, { u"mm", 72 / 25.4 }, { u"cm", 72 / 2.54 }, { u"in", 72 } };
-    const QString text = length.trimmed().toString();
-    const QRegularExpressionMatch match = unit.match(text);
-    double scale = 0.75;
-    for (const auto &[name, points] : pointsPer)
-        if (match.hasMatch() && match.capturedView(1) == name)
-            scale = points;
-    const double points = numberOf(QStringView(text).chopped(match.hasMatch() ? 2 : 0), what) * scale;
+    const QStringView text = length.trimmed();
+    const auto unit = std::find_if(
+        std::begin(pointsPer), std::end(pointsPer), [&](const auto &unit) { return text.endsWith(unit.first); });
+    const double points
+        = unit == std::end(pointsPer) ? numberOf(text, what) * 0.75 : numberOf(text.chopped(2), what) * unit->second;
     if (!(points > 0))
         throw unreadable(QStringLiteral("%1 \"%2\" is no length").arg(what, length));
     return points;
@@ -62,8 +59,8 @@ QTransform transformOf(QStringView text)
     qsizetype at = 0;
     const QString whole = text.toString();
     while (at < whole.size() && !QStringView(whole).mid(at).trimmed().isEmpty()) {
-        const QRegularExpressionMatch match = step.match(whole, at, QRegularExpression::NormalMatch,
-            QRegularExpression::AnchorAtOffsetMatchOption);
+        const QRegularExpressionMatch match
+            = step.match(whole, at, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
         if (!match.hasMatch())
             throw unreadable(QStringLiteral("its transform \"%1\" cannot be read").arg(text));
         const QString name = match.captured(1);
@@ -112,7 +109,7 @@ LayeredDrawing::LayeredDrawing(const QByteArray &svg)
             } else if (name == u"g") {
                 if (depth != 2)
                     throw unreadable(QStringLiteral("it has a group within another element"));
-                readGroup(xml, before);
+                readGroup(xml);
                 inGroup = true;
             } else if (name == u"path") {
                 if (!inGroup || depth != 3)
@@ -123,8 +120,10 @@ LayeredDrawing::LayeredDrawing(const QByteArray &svg)
             }
         } else if (token == QXmlStreamReader::EndElement) {
             if (depth == 2 && inGroup) {
-                m_groups.back().contentEnd = before;
-                m_groups.back().end = xml.characterOffset();
+                // A start tag that closes itself leaves its end tag empty.
+                ShapeGroup &group = m_groups.back();
+                group.end = xml.characterOffset();
+                group.contentEnd = group.end == before ? group.end : tagStart(group.end);
                 inGroup = false;
             }
             --depth;
@@ -154,16 +153,25 @@ void LayeredDrawing::readRoot(const QXmlStreamReader &xml)
     // Without a view box, its units are pixels of 1/96 inch.
     QRectF view(0, 0, m_size.width() / 0.75, m_size.height() / 0.75);
     if (attributes.hasAttribute(QLatin1String("viewBox"))) {
-        const std::vector<double> box = numbersOf(attributes.value(QLatin1String("viewBox")), QStringLiteral("its view box"));
+        const std::vector<double> box
+            = numbersOf(attributes.value(QLatin1String("viewBox")), QStringLiteral("its view box"));
         if (box.size() != 4 || !(box[2] > 0) || !(box[3] > 0))
-            throw unreadable(QStringLiteral("its view box \"%1\" is no box").arg(attributes.value(QLatin1String("viewBox"))));
+            throw unreadable(
+                QStringLiteral("its view box \"%1\" is no box").arg(attributes.value(QLatin1String("viewBox"))));
         view = QRectF(box[0], box[1], box[2], box[3]);
     }
     m_toPoints = QTransform::fromTranslate(-view.x(), -view.y())
         * QTransform::fromScale(m_size.width() / view.width(), m_size.height() / view.height());
 }
 
-void LayeredDrawing::readGroup(const QXmlStreamReader &xml, qsizetype begin)
+// The reader has read a '<' ahead of each tag that follows text by the time it reports the text; a tag's start is
+// found back from its end instead, as the last '<', which no attribute's value may hold.
+qsizetype LayeredDrawing::tagStart(qsizetype tagEnd) const
+{
+    return m_text.lastIndexOf(u'<', tagEnd - 1);
+}
+
+void LayeredDrawing::readGroup(const QXmlStreamReader &xml)
 {
     ShapeGroup group;
     group.attributes = xml.attributes();
@@ -175,8 +183,8 @@ void LayeredDrawing::readGroup(const QXmlStreamReader &xml, qsizetype begin)
     group.colour = group.outlined ? colourOf(group.attributes.value(QLatin1String("stroke")))
         : fill.isEmpty()          ? qRgb(0, 0, 0)
                                   : colourOf(fill);
-    group.begin = begin;
     group.contentBegin = xml.characterOffset();
+    group.begin = tagStart(group.contentBegin);
     m_groups.push_back(std::move(group));
 }
 

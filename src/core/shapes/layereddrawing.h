@@ -52,7 +52,8 @@ public:
 
 private:
     void readRoot(const QXmlStreamReader &xml);
-    void readGroup(const QXmlStreamReader &xml, qsizetype begin);
+    qsizetype tagStart(qsizetype tagEnd) const;
+    void readGroup(const QXmlStreamReader &xml);
     void readPath(const QXmlStreamReader &xml);
 
     QString m_text;

@@ -142,8 +142,10 @@ QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options)
         return svg;
     const LayeredDrawing drawing(svg);
     const std::vector<ShapeGroup> &groups = drawing.groups();
-    const std::vector<QString> contents
-        = options.cutOut && groups.size() > 1 ? cutOutContents(groups) : std::vector<QString>();
+    const bool cutOut = options.cutOut && groups.size() > 1;
+    if (!cutOut && !options.outlines && !options.separate)
+        return svg;
+    const std::vector<QString> contents = cutOut ? cutOutContents(groups) : std::vector<QString>();
     QList<QRgb> colours;
     for (const ShapeGroup &group : groups)
         colours.append(group.colour);
@@ -153,15 +155,16 @@ QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options)
     QString reshaped;
     qsizetype at = 0;
     if (options.separate && !drawing.rootDeclares(u"inkscape")) {
-        reshaped = text.left(drawing.rootTagEnd() - 1) + QStringLiteral("\n xmlns:inkscape=\"%1\">").arg(InkscapeNamespace);
+        reshaped
+            = text.left(drawing.rootTagEnd() - 1) + QStringLiteral("\n xmlns:inkscape=\"%1\">").arg(InkscapeNamespace);
         at = drawing.rootTagEnd();
     }
     for (size_t i = 0; i < groups.size(); ++i) {
         const ShapeGroup &group = groups[i];
         reshaped += text.mid(at, group.begin - at);
         reshaped += startTag(group, changedAttributes(drawing, group, names[qsizetype(i)], options));
-        reshaped += contents.empty() ? text.mid(group.contentBegin, group.contentEnd - group.contentBegin)
-                                     : contents[i];
+        reshaped
+            += contents.empty() ? text.mid(group.contentBegin, group.contentEnd - group.contentBegin) : contents[i];
         reshaped += QStringLiteral("</g>");
         at = group.end;
     }

@@ -10,11 +10,11 @@ namespace Morvide {
 // reshaped for cutting machines:
 // - cut out: each layer's shapes only where it shows, each shape (an outer edge with its holes) a path of its own,
 //   of straight pieces within a hundredth of a traced pixel of the curves, in its group's units. A drawing of one
-//   layer has nothing above it, and keeps its curves as they are.
+//   layer has nothing above it to cut away: it keeps its curves as they are.
 // - outlines: each group stroked along its shapes' edges in its colour, 0.1 mm wide on the drawing, not filled.
 // - separate: each group named after its colour (colourGroupNames()), as its id and as an Inkscape layer's label.
-// The rest of the drawing stays as it was. Without any option, svg comes back as it is; otherwise throws Error for
-// data that is not such a drawing (layereddrawing.h).
+// The rest of the drawing stays as it was. Without any option, svg comes back byte for byte, unread; so does a
+// drawing of one layer only cut out. Throws Error for data that is not such a drawing (layereddrawing.h).
 QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options);
 
 } // namespace Morvide
