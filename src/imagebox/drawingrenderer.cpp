@@ -1,5 +1,6 @@
 #include "drawingrenderer.h"
 
+#include "freedmemory.h"
 #include "svgpreview.h"
 
 #include <memory>
@@ -43,6 +44,9 @@ void DrawingRenderer::run()
     } catch (const std::exception &) {
         return; // the pane keeps showing the preview
     }
+    // The reading's working memory, freed on this thread, would stay with its arena while the drawing is shown: 20 MB
+    // for the drawing of a 35-megapixel scan.
+    Morvide::returnFreedMemory();
     for (;;) {
         Request request;
         {
