@@ -14,9 +14,9 @@ namespace Morvide {
 
 namespace {
 
-// The engine's units are tenths of a traced pixel: curves are flattened to within a hundredth of a pixel, and
+// The engine's units are tenths of a traced pixel: curves are flattened to within a fortieth of a pixel, and
 // clipped in integers of a ten-thousandth.
-constexpr double CutOutTolerance = 0.1;
+constexpr double CutOutTolerance = 0.25;
 constexpr double CutOutResolution = 1000;
 constexpr double HairlinePoints = 0.1 * 72 / 25.4;
 const QString InkscapeNamespace = QStringLiteral("http://www.inkscape.org/namespaces/inkscape");

@@ -135,7 +135,7 @@ TEST(CutOut, CoversWhatTheStackedLayersCover)
 {
     const LayeredDrawing stacked(stackedLayers()), cut(reshapeDrawing(stackedLayers(), cutOut()));
     const ClipperLib::Paths before = drawingArea(stacked), after = drawingArea(cut);
-    // Apart only by the flattening of the curves, a hundredth of a pixel at most along the edges.
+    // Apart only by the flattening of the curves, a fortieth of a pixel at most along the edges.
     EXPECT_LT(areaOf(combined(ClipperLib::ctXor, before, after)), 1e-3 * areaOf(before));
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(cut.groups()[i].colour, stacked.groups()[i].colour) << i;
