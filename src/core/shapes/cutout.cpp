@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Morvide {
 
@@ -15,6 +16,7 @@ using ClipperLib::Paths;
 
 // Under the most the clipping's 128-bit arithmetic takes (ClipperLib::hiRange, about 4.6e18).
 constexpr double MaxInteger = 1e18;
+constexpr ClipperLib::cInt Largest = std::numeric_limits<ClipperLib::cInt>::max();
 
 ClipperLib::Path integersOf(const Polygon &polygon, double resolution)
 {
@@ -56,7 +58,8 @@ Paths combined(ClipperLib::ClipType type, const Paths &subject, const Paths &cli
 struct ClipShape
 {
     Paths paths;
-    ClipperLib::IntRect bounds { 0, 0, -1, -1 };
+    // Empty, it overlaps nothing.
+    ClipperLib::IntRect bounds { Largest, Largest, -Largest, -Largest };
 
     bool overlaps(const ClipShape &other) const
     {
@@ -74,11 +77,10 @@ ClipShape clipShapeOf(const ShapePolygons &polygons, double resolution)
     ClipShape shape { combined(ClipperLib::ctUnion, paths, {}) };
     for (const ClipperLib::Path &path : shape.paths) {
         for (const ClipperLib::IntPoint &point : path) {
-            const bool first = shape.bounds.left > shape.bounds.right;
-            shape.bounds.left = first ? point.X : std::min(shape.bounds.left, point.X);
-            shape.bounds.right = first ? point.X : std::max(shape.bounds.right, point.X);
-            shape.bounds.top = first ? point.Y : std::min(shape.bounds.top, point.Y);
-            shape.bounds.bottom = first ? point.Y : std::max(shape.bounds.bottom, point.Y);
+            shape.bounds.left = std::min(shape.bounds.left, point.X);
+            shape.bounds.right = std::max(shape.bounds.right, point.X);
+            shape.bounds.top = std::min(shape.bounds.top, point.Y);
+            shape.bounds.bottom = std::max(shape.bounds.bottom, point.Y);
         }
     }
     return shape;
