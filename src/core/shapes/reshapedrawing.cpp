@@ -1,6 +1,5 @@
 #include "reshapedrawing.h"
 
-#include "colourgroupnames.h"
 #include "cutout.h"
 #include "error.h"
 #include "layereddrawing.h"
@@ -146,10 +145,7 @@ QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options)
     if (!cutOut && !options.outlines && !options.separate)
         return svg;
     const std::vector<QString> contents = cutOut ? cutOutContents(groups) : std::vector<QString>();
-    QList<QRgb> colours;
-    for (const ShapeGroup &group : groups)
-        colours.append(group.colour);
-    const QStringList names = colourGroupNames(colours);
+    const QStringList names = drawing.groupNames();
 
     const QString &text = drawing.text();
     QString reshaped;
