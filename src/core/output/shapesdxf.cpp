@@ -1,6 +1,5 @@
 #include "shapesdxf.h"
 
-#include "colourgroupnames.h"
 #include "dxfdrawing.h"
 #include "layereddrawing.h"
 #include "strokedxf.h"
@@ -13,11 +12,8 @@ QByteArray shapesDxf(const QByteArray &svg)
     const QSizeF size = drawing.sizeInPoints() * MillimetresPerPoint;
     const QTransform toMillimetres
         = drawing.toPoints() * QTransform(MillimetresPerPoint, 0, 0, -MillimetresPerPoint, 0, size.height());
-    QList<QRgb> colours;
-    for (const ShapeGroup &group : drawing.groups())
-        colours.append(group.colour);
     std::vector<QByteArray> layers;
-    for (const QString &name : colourGroupNames(colours))
+    for (const QString &name : drawing.groupNames())
         layers.push_back(name.toLatin1());
 
     DxfDrawing dxf(size, layers);

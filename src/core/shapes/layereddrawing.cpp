@@ -1,5 +1,6 @@
 #include "layereddrawing.h"
 
+#include "colourgroupnames.h"
 #include "error.h"
 
 #include <QColor>
@@ -133,6 +134,14 @@ LayeredDrawing::LayeredDrawing(const QByteArray &svg)
         throw unreadable(xml.errorString());
     if (m_groups.empty())
         throw unreadable(QStringLiteral("it holds no group of shapes"));
+}
+
+QStringList LayeredDrawing::groupNames() const
+{
+    QList<QRgb> colours;
+    for (const ShapeGroup &group : m_groups)
+        colours.append(group.colour);
+    return colourGroupNames(colours);
 }
 
 bool LayeredDrawing::rootDeclares(QStringView prefix) const

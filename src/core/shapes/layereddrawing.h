@@ -6,6 +6,7 @@
 #include <QRgb>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 #include <QTransform>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamNamespaceDeclarations>
@@ -49,6 +50,8 @@ public:
     // From the drawing's own units to points from its top left corner, y down.
     QTransform toPoints() const { return m_toPoints; }
     const std::vector<ShapeGroup> &groups() const { return m_groups; }
+    // The groups' names by their colours, as colourGroupNames() gives them.
+    QStringList groupNames() const;
 
 private:
     void readRoot(const QXmlStreamReader &xml);

@@ -1,6 +1,5 @@
 #include "reshapedrawing.h"
 
-#include "colourgroupnames.h"
 #include "cutout.h"
 #include "error.h"
 #include "layereddrawing.h"
@@ -14,9 +13,9 @@ namespace Morvide {
 
 namespace {
 
-// The engine's units are tenths of a traced pixel: curves are flattened to within a hundredth of a pixel, and
+// The engine's units are tenths of a traced pixel: curves are flattened to within a fortieth of a pixel, and
 // clipped in integers of a ten-thousandth.
-constexpr double CutOutTolerance = 0.1;
+constexpr double CutOutTolerance = 0.25;
 constexpr double CutOutResolution = 1000;
 constexpr double HairlinePoints = 0.1 * 72 / 25.4;
 const QString InkscapeNamespace = QStringLiteral("http://www.inkscape.org/namespaces/inkscape");
@@ -146,10 +145,7 @@ QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options)
     if (!cutOut && !options.outlines && !options.separate)
         return svg;
     const std::vector<QString> contents = cutOut ? cutOutContents(groups) : std::vector<QString>();
-    QList<QRgb> colours;
-    for (const ShapeGroup &group : groups)
-        colours.append(group.colour);
-    const QStringList names = colourGroupNames(colours);
+    const QStringList names = drawing.groupNames();
 
     const QString &text = drawing.text();
     QString reshaped;

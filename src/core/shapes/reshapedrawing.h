@@ -9,7 +9,7 @@ namespace Morvide {
 // A drawing of filled colour layers (the engine's SVG, or a colour trace's stacked layers, the first at the bottom)
 // reshaped for cutting machines:
 // - cut out: each layer's shapes only where it shows, each shape (an outer edge with its holes) a path of its own,
-//   of straight pieces within a hundredth of a traced pixel of the curves, in its group's units. A drawing of one
+//   of straight pieces within a fortieth of a traced pixel of the curves, in its group's units. A drawing of one
 //   layer has nothing above it to cut away: it keeps its curves as they are.
 // - outlines: each group stroked along its shapes' edges in its colour, 0.1 mm wide on the drawing, not filled.
 // - separate: each group named after its colour (colourGroupNames()), as its id and as an Inkscape layer's label.

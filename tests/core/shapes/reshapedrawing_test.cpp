@@ -135,7 +135,7 @@ TEST(CutOut, CoversWhatTheStackedLayersCover)
 {
     const LayeredDrawing stacked(stackedLayers()), cut(reshapeDrawing(stackedLayers(), cutOut()));
     const ClipperLib::Paths before = drawingArea(stacked), after = drawingArea(cut);
-    // Apart only by the flattening of the curves, a hundredth of a pixel at most along the edges.
+    // Apart only by the flattening of the curves, a fortieth of a pixel at most along the edges.
     EXPECT_LT(areaOf(combined(ClipperLib::ctXor, before, after)), 1e-3 * areaOf(before));
     for (size_t i = 0; i < 3; ++i)
         EXPECT_EQ(cut.groups()[i].colour, stacked.groups()[i].colour) << i;
@@ -305,6 +305,23 @@ TEST(Separate, ColourTwiceGetsANumberAndTheNamespaceIsDeclaredOnce)
     }
     EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
     EXPECT_EQ(ids, QStringList({ "colour-ff0000", "colour-00ff00", "colour-ff0000-2" }));
+}
+
+// An empty layer may close its own start tag; reshaped, it is still a group of its own, named and outlined.
+TEST(ReshapeDrawing, EmptyGroupThatClosesItselfStaysAGroup)
+{
+    const QByteArray svg
+        = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10pt\" height=\"10pt\" viewBox=\"0 0 10 10\">"
+          "<g fill=\"#ff0000\"/><g fill=\"#0000ff\"><path d=\"M0 0 L10 0 10 10z\"/></g></svg>";
+    const QByteArray reshaped = reshapeDrawing(svg, allOptions());
+    const LayeredDrawing drawing(reshaped);
+    ASSERT_EQ(drawing.groups().size(), 2u);
+    EXPECT_TRUE(drawing.groups()[0].shapes.empty());
+    EXPECT_EQ(drawing.groups()[1].shapes.size(), 1u);
+    for (const ShapeGroup &group : drawing.groups())
+        EXPECT_TRUE(group.outlined);
+    EXPECT_TRUE(reshaped.contains("id=\"colour-ff0000\"")) << reshaped.constData();
+    EXPECT_TRUE(reshaped.contains("id=\"colour-0000ff\"")) << reshaped.constData();
 }
 
 struct MalformedCase

@@ -12,6 +12,16 @@ namespace ShapeAreas {
 
 constexpr double Resolution = 1000;
 
+inline ClipperLib::Paths combined(ClipperLib::ClipType type, const ClipperLib::Paths &a, const ClipperLib::Paths &b)
+{
+    ClipperLib::Clipper clipper;
+    clipper.AddPaths(a, ClipperLib::ptSubject, true);
+    clipper.AddPaths(b, ClipperLib::ptClip, true);
+    ClipperLib::Paths result;
+    clipper.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+    return result;
+}
+
 // A group's shapes, each filled by the non-zero rule, as one union.
 inline ClipperLib::Paths groupArea(const Morvide::ShapeGroup &group)
 {
@@ -23,22 +33,11 @@ inline ClipperLib::Paths groupArea(const Morvide::ShapeGroup &group)
             for (const QPointF &point : contour.flattened(QTransform(), 0.01))
                 path.emplace_back(std::llrint(point.x() * Resolution), std::llrint(point.y() * Resolution));
         }
-        ClipperLib::SimplifyPolygons(paths, ClipperLib::pftNonZero);
-        clipper.AddPaths(paths, ClipperLib::ptSubject, true);
+        clipper.AddPaths(combined(ClipperLib::ctUnion, paths, {}), ClipperLib::ptSubject, true);
     }
     ClipperLib::Paths area;
     clipper.Execute(ClipperLib::ctUnion, area, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
     return area;
-}
-
-inline ClipperLib::Paths combined(ClipperLib::ClipType type, const ClipperLib::Paths &a, const ClipperLib::Paths &b)
-{
-    ClipperLib::Clipper clipper;
-    clipper.AddPaths(a, ClipperLib::ptSubject, true);
-    clipper.AddPaths(b, ClipperLib::ptClip, true);
-    ClipperLib::Paths result;
-    clipper.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
-    return result;
 }
 
 inline double areaOf(const ClipperLib::Paths &paths)
