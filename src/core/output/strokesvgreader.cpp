@@ -18,11 +18,7 @@ Error unreadable(const QString &why)
 
 double numberOf(QStringView text, const QString &what)
 {
-    bool ok = false;
-    const double value = text.toDouble(&ok);
-    if (!ok)
-        throw unreadable(QStringLiteral("%1 \"%2\" is no number").arg(what, text));
-    return value;
+    return attributeNumber(text, what, unreadable);
 }
 
 // "595.275591pt"

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 namespace Morvide {
 
@@ -16,7 +15,6 @@ using ClipperLib::Paths;
 
 // Under the most the clipping's 128-bit arithmetic takes (ClipperLib::hiRange, about 4.6e18).
 constexpr double MaxInteger = 1e18;
-constexpr ClipperLib::cInt Largest = std::numeric_limits<ClipperLib::cInt>::max();
 
 ClipperLib::Path integersOf(const Polygon &polygon, double resolution)
 {
@@ -53,46 +51,43 @@ Paths combined(ClipperLib::ClipType type, const Paths &subject, const Paths &cli
     return result;
 }
 
-// A shape in the clipping's integers, filled by the non-zero rule on its own, so that where shapes overlap one's hole
-// does not cancel another's fill; and its bounds.
-struct ClipShape
+// A layer's shapes in the clipping's integers, each filled by the non-zero rule on its own first, so that where
+// shapes overlap one's hole does not cancel another's fill. Not by SimplifyPolygons, whose strictly simple polygons
+// cost time by the square of a contour's points.
+Paths layerPaths(const LayerShapes &layer, double resolution)
 {
     Paths paths;
-    // Empty, it overlaps nothing.
-    ClipperLib::IntRect bounds { Largest, Largest, -Largest, -Largest };
-
-    bool overlaps(const ClipShape &other) const
-    {
-        return bounds.left <= other.bounds.right && other.bounds.left <= bounds.right
-            && bounds.top <= other.bounds.bottom && other.bounds.top <= bounds.bottom;
+    for (const ShapePolygons &shape : layer) {
+        Paths edges;
+        for (const Polygon &polygon : shape)
+            edges.push_back(integersOf(polygon, resolution));
+        const Paths filled = combined(ClipperLib::ctUnion, edges, {});
+        paths.insert(paths.end(), filled.begin(), filled.end());
     }
-};
-
-// Not by SimplifyPolygons, whose strictly simple polygons cost time by the square of a contour's points.
-ClipShape clipShapeOf(const ShapePolygons &polygons, double resolution)
-{
-    Paths paths;
-    for (const Polygon &polygon : polygons)
-        paths.push_back(integersOf(polygon, resolution));
-    ClipShape shape { combined(ClipperLib::ctUnion, paths, {}) };
-    for (const ClipperLib::Path &path : shape.paths) {
-        for (const ClipperLib::IntPoint &point : path) {
-            shape.bounds.left = std::min(shape.bounds.left, point.X);
-            shape.bounds.right = std::max(shape.bounds.right, point.X);
-            shape.bounds.top = std::min(shape.bounds.top, point.Y);
-            shape.bounds.bottom = std::max(shape.bounds.bottom, point.Y);
-        }
-    }
-    return shape;
+    return paths;
 }
 
-// Each outer edge of the tree with its holes; the islands within those holes in turn.
-LayerShapes shapesOf(const ClipperLib::PolyTree &tree, double resolution)
+// About how wide a piece is: twice its area over its edge's length, a disc's radius, a strip's width.
+double widthOf(const ClipperLib::Path &edge, double resolution)
+{
+    double length = 0;
+    for (size_t i = 0; i < edge.size(); ++i) {
+        const ClipperLib::IntPoint &a = edge[i], &b = edge[(i + 1) % edge.size()];
+        length += std::hypot(double(b.X - a.X), double(b.Y - a.Y));
+    }
+    return length > 0 ? 2 * std::abs(ClipperLib::Area(edge)) / length / resolution : 0;
+}
+
+// Each outer edge of the tree with its holes, but those narrower than thinnest; the islands within those holes in
+// turn.
+LayerShapes shapesOf(const ClipperLib::PolyTree &tree, double resolution, double thinnest)
 {
     LayerShapes shapes;
     std::vector<const ClipperLib::PolyNode *> outers(tree.Childs.begin(), tree.Childs.end());
     for (size_t i = 0; i < outers.size(); ++i) {
         const ClipperLib::PolyNode *outer = outers[i];
+        if (widthOf(outer->Contour, resolution) < thinnest)
+            continue;
         ShapePolygons shape { polygonOf(outer->Contour, resolution) };
         for (const ClipperLib::PolyNode *hole : outer->Childs) {
             shape.push_back(polygonOf(hole->Contour, resolution));
@@ -105,30 +100,20 @@ LayerShapes shapesOf(const ClipperLib::PolyTree &tree, double resolution)
 
 } // namespace
 
-// Each shape is cut by the shapes above it that it may meet, on its own: the clipping's sweep then passes only the
-// edges near it, not every edge of the layers above.
-std::vector<LayerShapes> cutOutLayers(const std::vector<LayerShapes> &layers, double resolution)
+// From the top down: each layer less the union of those above it, which then takes the layer in. Each step is one
+// sweep over the edges of the layer and of the union, however many shapes they hold.
+std::vector<LayerShapes> cutOutLayers(const std::vector<LayerShapes> &layers, double resolution, double thinnest)
 {
     std::vector<LayerShapes> cut(layers.size());
     try {
-        std::vector<std::vector<ClipShape>> shapes;
-        for (const LayerShapes &layer : layers) {
-            std::vector<ClipShape> &clipShapes = shapes.emplace_back();
-            for (const ShapePolygons &shape : layer)
-                clipShapes.push_back(clipShapeOf(shape, resolution));
-        }
-        for (size_t k = 0; k < shapes.size(); ++k) {
-            for (const ClipShape &shape : shapes[k]) {
-                Paths above;
-                for (size_t j = k + 1; j < shapes.size(); ++j)
-                    for (const ClipShape &other : shapes[j])
-                        if (shape.overlaps(other))
-                            above.insert(above.end(), other.paths.begin(), other.paths.end());
-                ClipperLib::PolyTree tree;
-                combined(ClipperLib::ctDifference, shape.paths, above, &tree);
-                for (ShapePolygons &piece : shapesOf(tree, resolution))
-                    cut[k].push_back(std::move(piece));
-            }
+        Paths above;
+        for (size_t k = layers.size(); k-- > 0;) {
+            const Paths layer = layerPaths(layers[k], resolution);
+            ClipperLib::PolyTree tree;
+            combined(ClipperLib::ctDifference, layer, above, &tree);
+            cut[k] = shapesOf(tree, resolution, thinnest);
+            if (k > 0)
+                above = combined(ClipperLib::ctUnion, above, layer);
         }
     } catch (const ClipperLib::clipperException &exception) {
         throw Error(QStringLiteral("The drawing's shapes could not be cut out: %1").arg(exception.what()));

@@ -15,8 +15,10 @@ using LayerShapes = std::vector<ShapePolygons>;
 
 // Each layer's shapes where it shows, layers stacked in order (the first at the bottom): layer k less the union of
 // every layer after it. Each shape comes back as an outer edge with its holes; an island in a hole is a shape of its
-// own. Clipped in integers of 1/resolution of the layers' common units, and so rounded to them. Throws Error for a
+// own; a piece narrower than thinnest (twice its area over its edge's length, in the layers' units) is left out with
+// what it holds: the slivers that the layers' slightly different edges leave, which no cutter cuts and no eye sees.
+// Clipped in integers of 1/resolution of the layers' common units, and so rounded to them. Throws Error for a
 // coordinate beyond what those integers hold.
-std::vector<LayerShapes> cutOutLayers(const std::vector<LayerShapes> &layers, double resolution);
+std::vector<LayerShapes> cutOutLayers(const std::vector<LayerShapes> &layers, double resolution, double thinnest);
 
 } // namespace Morvide

@@ -2,6 +2,7 @@
 
 #include "colourgroupnames.h"
 #include "error.h"
+#include "pathdata.h"
 
 #include <QColor>
 #include <QRegularExpression>
@@ -21,11 +22,7 @@ Error unreadable(const QString &why)
 
 double numberOf(QStringView text, const QString &what)
 {
-    bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
-    if (!ok || !std::isfinite(value))
-        throw unreadable(QStringLiteral("%1 \"%2\" is no number").arg(what, text));
-    return value;
+    return attributeNumber(text, what, unreadable);
 }
 
 std::vector<double> numbersOf(QStringView text, const QString &what)

@@ -1,5 +1,7 @@
 #include "pathdata.h"
 
+#include <cmath>
+
 namespace Morvide {
 
 bool PathData::atEnd()
@@ -44,6 +46,15 @@ void PathData::skipDigits()
 {
     while (m_at < m_data.size() && (m_data[m_at].isDigit() || m_data[m_at] == u'.'))
         ++m_at;
+}
+
+double attributeNumber(QStringView text, const QString &what, PathData::Unreadable unreadable)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(value))
+        throw unreadable(QStringLiteral("%1 \"%2\" is no number").arg(what, text));
+    return value;
 }
 
 } // namespace Morvide

@@ -40,4 +40,7 @@ private:
     qsizetype m_at = 0;
 };
 
+// A finite number given as an attribute; else an error made by unreadable, naming it as what.
+double attributeNumber(QStringView text, const QString &what, PathData::Unreadable unreadable);
+
 } // namespace Morvide

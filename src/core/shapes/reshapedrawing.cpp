@@ -13,10 +13,11 @@ namespace Morvide {
 
 namespace {
 
-// The engine's units are tenths of a traced pixel: curves are flattened to within a fortieth of a pixel, and
-// clipped in integers of a ten-thousandth.
+// The engine's units are tenths of a traced pixel: curves are flattened to within a fortieth of a pixel, clipped in
+// integers of a ten-thousandth, and pieces left narrower than a quarter of a pixel dropped.
 constexpr double CutOutTolerance = 0.25;
 constexpr double CutOutResolution = 1000;
+constexpr double CutOutThinnest = 2.5;
 constexpr double HairlinePoints = 0.1 * 72 / 25.4;
 const QString InkscapeNamespace = QStringLiteral("http://www.inkscape.org/namespaces/inkscape");
 
@@ -72,7 +73,7 @@ std::vector<QString> cutOutContents(const std::vector<ShapeGroup> &groups)
                 polygons.push_back(contour.flattened(toFrame, CutOutTolerance));
         }
     }
-    const std::vector<LayerShapes> cut = cutOutLayers(layers, CutOutResolution);
+    const std::vector<LayerShapes> cut = cutOutLayers(layers, CutOutResolution, CutOutThinnest);
     std::vector<QString> contents;
     for (size_t k = 0; k < groups.size(); ++k) {
         const QTransform back = groups[k].transform == frame ? QTransform() : frame * inverse(groups[k].transform);

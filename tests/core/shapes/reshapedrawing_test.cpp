@@ -181,6 +181,17 @@ TEST(CutOut, EachShapeIsAPathOfItsOwn)
 }
 
 // A square over a smaller one leaves nothing of it, and a ring over a square cuts an island out of its hole.
+// Where the layers' edges differ by less than a pixel, the lower layer's thin strip along them goes: a tenth of a pixel
+// wide, a sliver no cutter cuts; a pixel wide, a piece it does.
+TEST(CutOut, DropsSliversNarrowerThanAQuarterOfAPixel)
+{
+    for (const auto &[edge, kept] : { std::pair("M0 0 L99 0 99 100 0 100z", 0u), std::pair("M0 0 L90 0 90 100 0 100z", 1u) }) {
+        const LayeredDrawing cut(
+            reshapeDrawing(squares({ { "#ff0000", "M0 0 L100 0 100 100 0 100z" }, { "#0000ff", edge } }), cutOut()));
+        EXPECT_EQ(cut.groups()[0].shapes.size(), kept) << edge;
+    }
+}
+
 TEST(CutOut, HiddenLayerKeepsAnEmptyGroupAndAnIslandIsAShapeOfItsOwn)
 {
     const QByteArray square = "M0 0 L100 0 100 100 0 100z",
