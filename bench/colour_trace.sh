@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Times a colour trace of a 35-megapixel scan (A4 at 600 dpi, flat colours with a scanner's noise) at 8 colours,
-# its layers traced by one engine at a time (-j 1) and by two at once (-j 2): medians of interleaved runs, wall
-# time and the CPU of the converter with its engines, and the peak memory of the largest process.
+# its layers traced by one engine at a time (-j 1) and by two at once (-j 2), and the black-and-white trace of the
+# same scan: medians of interleaved runs (bench/timing.sh), wall time, the CPU of the converter with its engines,
+# and the peak memory of the process tree.
 # Usage: bench/colour_trace.sh [build folder] (default: build). Needs ImageMagick (/usr/bin/convert).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -27,31 +28,26 @@ fi
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+source "$root/bench/timing.sh"
+repeats=$runs
 
-# One run: "wall seconds, CPU seconds (with the engines), peak kilobytes".
-measure() {
-  /usr/bin/time -f '%e %U %S %M' -o "$work/time" "$bin/morvide-trace" -q --colours 8 -j "$1" -o "$work/out$1.svg" "$scan"
-  awk '{ printf "%s %.2f %s\n", $1, $2 + $3, $4 }' "$work/time"
-}
+trace=$(printf %q "$bin/morvide-trace")
+q=$(printf %q "$scan")
+declare -A commands
+commands[one]="$trace -q --colours 8 -j 1 -o $work/out1.svg $q"
+commands[two]="$trace -q --colours 8 -j 2 -o $work/out2.svg $q"
+commands[black]="$trace -q -j 2 -o $work/black.svg $q"
 
-median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
-
-echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg)"
-: >"$work/one"; : >"$work/two"
-for _ in $(seq 1 $runs); do
-  measure 1 >>"$work/one"
-  measure 2 >>"$work/two"
-done
+echo "load average before: $(cut -d' ' -f1-3 /proc/loadavg) on $(nproc) cores"
+compare one two black
 echo "load average after: $(cut -d' ' -f1-3 /proc/loadavg)"
 cmp -s "$work/out1.svg" "$work/out2.svg" || { echo "-j 1 and -j 2 drew differently" >&2; exit 1; }
 
-pixels=$((4960 * 7016))
-for jobs in one two; do
-  wall=$(awk '{ print $1 }' "$work/$jobs" | median)
-  cpu=$(awk '{ print $2 }' "$work/$jobs" | median)
-  peak=$(awk '{ print $3 }' "$work/$jobs" | sort -g | tail -1)
-  printf '%s engine(s) at once: %.2f s wall, %.2f s CPU, peak %d MB = %.2f x the 24-bit picture (%d runs, medians)\n' \
-    "$jobs" "$wall" "$cpu" $((peak / 1024)) "$(echo "$peak * 1024 / ($pixels * 3)" | bc -l)" "$runs"
-  eval "wall_$jobs=$wall"
+bytes24=$((4960 * 7016 * 3))
+for side in one two black; do
+  printf '%-5s %6.2f s wall  %6.2f s CPU  peak %4.0f MB = %.2f x the 24-bit picture\n' "$side" \
+    "$(column_median "$side" 1)" "$(column_median "$side" 2)" "$(echo "$(column_median "$side" 3) / 1024" | bc -l)" \
+    "$(echo "$(column_median "$side" 3) * 1024 / $bytes24" | bc -l)"
 done
-printf 'wall time -j 2 / -j 1: %.2f\n' "$(echo "$wall_two / $wall_one" | bc -l)"
+printf 'medians of %d interleaved runs; colour -j 1 / -j 2: %.2f (aim: at least 1.6); colour / black and white, both -j 2: %.2f (aim: at most 2.5)\n' \
+  "$runs" "$(ratio one two 1)" "$(ratio two black 1)"

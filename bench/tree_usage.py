@@ -2,8 +2,8 @@
 """Runs a command and prints "wall CPU peak-kB" for its whole process tree.
 
 Wall seconds; CPU seconds, user and system, of the command and of every process it waited for (all their threads);
-and the peak of the tree's memory: the proportional set sizes (Pss, so that shared libraries count once) of the
-command and all its descendants, summed at each sample, every 5 ms. /usr/bin/time's %M gives the largest single
+and the peak of the tree's memory: the resident anonymous memory of the command and all its descendants, summed at
+each sample, every 10 ms (the heaps and pictures; libraries, shared, are left out). /usr/bin/time's %M gives the largest single
 process's peak instead, which misses a converter and its engine holding memory at the same time.
 
 Usage: tree_usage.py -o FILE COMMAND [ARGUMENT...]: the figures go to FILE, as /usr/bin/time -o writes them; the
@@ -13,7 +13,7 @@ import os
 import sys
 import time
 
-SAMPLE_SECONDS = 0.005
+SAMPLE_SECONDS = 0.01
 
 
 def children(pid):
@@ -27,22 +27,26 @@ def children(pid):
     return found
 
 
-def pss_kb(pid):
+PAGE_KB = os.sysconf("SC_PAGE_SIZE") // 1024
+
+
+# Resident anonymous memory, from counters the kernel keeps: resident less shared (file-backed and shmem) pages.
+# Libraries' pages are left out, which would count once per process; reading the counters takes no lock the measured
+# process needs, as walking its page tables for Pss does (that slowed a trace by a third).
+def anonymous_kb(pid):
     try:
-        with open(f"/proc/{pid}/smaps_rollup") as rollup:
-            for line in rollup:
-                if line.startswith("Pss:"):
-                    return int(line.split()[1])
-    except (OSError, ValueError):
-        pass  # ended meanwhile, or a kernel thread's empty rollup
-    return 0
+        with open(f"/proc/{pid}/statm") as statm:
+            fields = statm.read().split()
+        return (int(fields[1]) - int(fields[2])) * PAGE_KB
+    except (OSError, ValueError, IndexError):
+        return 0  # ended meanwhile
 
 
 def tree_kb(root):
     total, waiting = 0, [root]
     while waiting:
         pid = waiting.pop()
-        total += pss_kb(pid)
+        total += anonymous_kb(pid)
         waiting += children(pid)
     return total
 

@@ -102,12 +102,15 @@ LayerShapes shapesOf(const ClipperLib::PolyTree &tree, double resolution, double
 
 // From the top down: each layer less the union of those above it, which then takes the layer in. Each step is one
 // sweep over the edges of the layer and of the union, however many shapes they hold.
-std::vector<LayerShapes> cutOutLayers(const std::vector<LayerShapes> &layers, double resolution, double thinnest)
+std::vector<LayerShapes> cutOutLayers(const std::vector<LayerShapes> &layers, double resolution, double thinnest,
+    const std::atomic<bool> *cancel)
 {
     std::vector<LayerShapes> cut(layers.size());
     try {
         Paths above;
         for (size_t k = layers.size(); k-- > 0;) {
+            if (cancel && *cancel)
+                throw Cancelled();
             const Paths layer = layerPaths(layers[k], resolution);
             ClipperLib::PolyTree tree;
             combined(ClipperLib::ctDifference, layer, above, &tree);

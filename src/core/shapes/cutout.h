@@ -2,6 +2,8 @@
 
 #include <QPointF>
 
+#include <atomic>
+
 #include <vector>
 
 namespace Morvide {
@@ -18,7 +20,8 @@ using LayerShapes = std::vector<ShapePolygons>;
 // own; a piece narrower than thinnest (twice its area over its edge's length, in the layers' units) is left out with
 // what it holds: the slivers that the layers' slightly different edges leave, which no cutter cuts and no eye sees.
 // Clipped in integers of 1/resolution of the layers' common units, and so rounded to them. Throws Error for a
-// coordinate beyond what those integers hold.
-std::vector<LayerShapes> cutOutLayers(const std::vector<LayerShapes> &layers, double resolution, double thinnest);
+// coordinate beyond what those integers hold, Cancelled after a layer's step once *cancel turned true.
+std::vector<LayerShapes> cutOutLayers(const std::vector<LayerShapes> &layers, double resolution, double thinnest,
+    const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

@@ -59,7 +59,7 @@ QTransform inverse(const QTransform &transform)
 
 // Each group's content cut out: the shapes flattened and clipped in the first group's units, each group's taken
 // there and back when their transforms differ.
-std::vector<QString> cutOutContents(const std::vector<ShapeGroup> &groups)
+std::vector<QString> cutOutContents(const std::vector<ShapeGroup> &groups, const std::atomic<bool> *cancel)
 {
     const QTransform frame = groups.front().transform;
     const QTransform fromDrawing = inverse(frame);
@@ -73,7 +73,7 @@ std::vector<QString> cutOutContents(const std::vector<ShapeGroup> &groups)
                 polygons.push_back(contour.flattened(toFrame, CutOutTolerance));
         }
     }
-    const std::vector<LayerShapes> cut = cutOutLayers(layers, CutOutResolution, CutOutThinnest);
+    const std::vector<LayerShapes> cut = cutOutLayers(layers, CutOutResolution, CutOutThinnest, cancel);
     std::vector<QString> contents;
     for (size_t k = 0; k < groups.size(); ++k) {
         const QTransform back = groups[k].transform == frame ? QTransform() : frame * inverse(groups[k].transform);
@@ -136,7 +136,7 @@ QString startTag(const ShapeGroup &group, const Attributes &changes)
 
 } // namespace
 
-QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options)
+QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options, const std::atomic<bool> *cancel)
 {
     if (!options.any())
         return svg;
@@ -145,7 +145,7 @@ QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options)
     const bool cutOut = options.cutOut && groups.size() > 1;
     if (!cutOut && !options.outlines && !options.separate)
         return svg;
-    const std::vector<QString> contents = cutOut ? cutOutContents(groups) : std::vector<QString>();
+    const std::vector<QString> contents = cutOut ? cutOutContents(groups, cancel) : std::vector<QString>();
     const QStringList names = drawing.groupNames();
 
     const QString &text = drawing.text();

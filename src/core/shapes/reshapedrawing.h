@@ -4,6 +4,8 @@
 
 #include <QByteArray>
 
+#include <atomic>
+
 namespace Morvide {
 
 // A drawing of filled colour layers (the engine's SVG, or a colour trace's stacked layers, the first at the bottom)
@@ -14,7 +16,8 @@ namespace Morvide {
 // - outlines: each group stroked along its shapes' edges in its colour, 0.1 mm wide on the drawing, not filled.
 // - separate: each group named after its colour (colourGroupNames()), as its id and as an Inkscape layer's label.
 // The rest of the drawing stays as it was. Without any option, svg comes back byte for byte, unread; so does a
-// drawing of one layer only cut out. Throws Error for data that is not such a drawing (layereddrawing.h).
-QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options);
+// drawing of one layer only cut out. Throws Error for data that is not such a drawing (layereddrawing.h), Cancelled
+// soon after *cancel turns true.
+QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

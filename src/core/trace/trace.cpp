@@ -140,7 +140,7 @@ TraceResult trace(const QString &enginePath, SourcePicture source, const TraceSe
     }
     result.svgData = result.inColour ? traceInColour(enginePath, source, settings, result, cancel, engines)
                                      : traceOneInk(enginePath, source, settings, result, cancel);
-    result.svgData = reshapeDrawing(result.svgData, settings.shapesInEffect());
+    result.svgData = reshapeDrawing(result.svgData, settings.shapesInEffect(), cancel);
     result.paths = int(result.svgData.count("<path"));
     return result;
 }

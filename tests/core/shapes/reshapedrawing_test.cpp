@@ -192,6 +192,13 @@ TEST(CutOut, DropsSliversNarrowerThanAQuarterOfAPixel)
     }
 }
 
+// A photograph's layers take seconds to cut out: Stop is answered between them.
+TEST(CutOut, EndsWhenCancelled)
+{
+    const std::atomic<bool> cancel = true;
+    EXPECT_THROW(reshapeDrawing(stackedLayers(), cutOut(), &cancel), Cancelled);
+}
+
 TEST(CutOut, HiddenLayerKeepsAnEmptyGroupAndAnIslandIsAShapeOfItsOwn)
 {
     const QByteArray square = "M0 0 L100 0 100 100 0 100z",
