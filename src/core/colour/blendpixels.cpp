@@ -51,8 +51,12 @@ class Labels
 {
 public:
     Labels(const QImage &picture, const QImage &labels, const QList<QRgb> &inks, std::optional<QRgb> paper)
-        : m_picture(picture)
-        , m_labels(labels)
+        : m_pixels(picture.constBits())
+        , m_pixelsPerRow(picture.bytesPerLine())
+        , m_labels(labels.constBits())
+        , m_labelsPerRow(labels.bytesPerLine())
+        , m_width(picture.width())
+        , m_height(picture.height())
         , m_inks(inks)
         , m_paper(paper)
     { }
@@ -60,7 +64,7 @@ public:
     // The ink for the pixel at x, y: its own, unless it is a blend or a thin line.
     unsigned char chosen(int x, int y) const
     {
-        const Rgb c = rgbAt(m_picture, x, y);
+        const Rgb c = pixel(x, y);
         const unsigned char own = label(x, y);
         int sharpest = 0;
         unsigned char chosen = own;
@@ -70,7 +74,7 @@ public:
                 const int bx = x + reach * direction[0], by = y + reach * direction[1];
                 if (std::min({ ax, bx, ay, by }) < 0 || std::max(ax, bx) >= width() || std::max(ay, by) >= height())
                     continue;
-                const Rgb a = rgbAt(m_picture, ax, ay), b = rgbAt(m_picture, bx, by);
+                const Rgb a = pixel(ax, ay), b = pixel(bx, by);
                 const int edge = contrast(a, b);
                 if (edge >= EdgeContrast && edge > sharpest && isBlend(c, a, b)) {
                     sharpest = edge;
@@ -87,9 +91,15 @@ public:
     }
 
 private:
-    int width() const { return m_picture.width(); }
-    int height() const { return m_picture.height(); }
-    unsigned char label(int x, int y) const { return m_labels.constScanLine(y)[x]; }
+    // Read straight from the rows: the scan reads 17 pixels around each, and QImage's own accessors are calls.
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    Rgb pixel(int x, int y) const
+    {
+        const uchar *p = m_pixels + y * m_pixelsPerRow + 3 * x;
+        return { p[0], p[1], p[2] };
+    }
+    unsigned char label(int x, int y) const { return m_labels[y * m_labelsPerRow + x]; }
 
     // Where a soft edge's ramp of blends, followed from x, y a step of dx, dy at a time, reaches a colour of its own:
     // the first pixel that differs little from the next one on, RampReach steps at most.
@@ -98,7 +108,7 @@ private:
         for (int step = 0; step < RampReach; ++step) {
             const int nx = x + dx, ny = y + dy;
             if (nx < 0 || ny < 0 || nx >= width() || ny >= height()
-                || contrast(rgbAt(m_picture, x, y), rgbAt(m_picture, nx, ny)) < RampStep)
+                || contrast(pixel(x, y), pixel(nx, ny)) < RampStep)
                 break;
             x = nx;
             y = ny;
@@ -144,8 +154,12 @@ private:
         return chosen;
     }
 
-    const QImage &m_picture;
-    const QImage &m_labels;
+    const uchar *m_pixels;
+    qsizetype m_pixelsPerRow;
+    const uchar *m_labels;
+    qsizetype m_labelsPerRow;
+    int m_width;
+    int m_height;
     const QList<QRgb> &m_inks;
     std::optional<QRgb> m_paper;
 };
@@ -160,9 +174,10 @@ void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<Q
     runOnRows(
         picture.height(),
         [&](int first, int end) {
+            const int width = picture.width();
             for (int y = first; y < end; ++y) {
                 uchar *out = labels.scanLine(y);
-                for (int x = 0; x < picture.width(); ++x)
+                for (int x = 0; x < width; ++x)
                     out[x] = chooser.chosen(x, y);
             }
         },
