@@ -35,7 +35,7 @@ private slots:
         const QPixmap logo = about.findChild<QLabel *>(QStringLiteral("Image1"))->pixmap();
         QCOMPARE(logo.size(), QSize(128, 128));
         QVERIFY(logo.hasAlphaChannel());
-        QCOMPARE(about.size(), QSize(544, 432));
+        QCOMPARE(about.size(), QSize(544, 448));
     }
 
     // The credits name what the program links and the engine by its own version text, and every line shows
@@ -57,7 +57,7 @@ private slots:
         QVERIFY(lines[lines.size() - 2].isEmpty());
         // Every library the program links, with the version it runs with and its licence.
         for (const char *library : { "Qt 6", "librsvg 2", "cairo 1", "GLib 2", "zlib 1", "libpng 1", "libjpeg-turbo 2",
-                 "libimagequant 2", "OpenCV 4" }) {
+                 "libimagequant 2", "OpenCV 4", "Clipper 6" }) {
             const QRegularExpression credit(
                 QStringLiteral("^%1\\.[0-9]+\\.[0-9]+ \\(license: [^)]+\\)$").arg(QLatin1String(library)));
             QVERIFY2(std::any_of(lines.begin(), lines.end(),

@@ -4,6 +4,7 @@
 #include <libimagequant.h>
 #include <opencv2/core/utility.hpp>
 #include <png.h>
+#include <polyclipping/clipper.hpp>
 #include <zlib.h>
 
 #include <cstdio> // before jpeglib.h, which uses FILE
@@ -92,6 +93,7 @@ QStringList credits(const QString &enginePath)
         jpegCredit(),
         credit(QStringLiteral("libimagequant"), imagequantVersion(), QStringLiteral("GPL-3.0-or-later")),
         credit(QStringLiteral("OpenCV"), QString::fromStdString(cv::getVersionString()), QStringLiteral("Apache-2.0")),
+        credit(QStringLiteral("Clipper"), QStringLiteral(CLIPPER_VERSION), QStringLiteral("BSL-1.0")),
         QString(),
         (engine.isEmpty() ? QStringLiteral("Potrace by Peter Selinger") : engine)
             + QStringLiteral(" (license: GNU GPL)"),
