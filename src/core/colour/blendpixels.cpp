@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdlib>
 #include <limits>
+#include <vector>
 
 namespace Morvide {
 
@@ -164,6 +165,54 @@ private:
     std::optional<QRgb> m_paper;
 };
 
+// Most pixels lie inside areas of one colour, where the scan keeps their ink: no two of the pixels it compares around
+// them are EdgeContrast apart, nor is any of them from the pixel itself. That is found for a whole row at once, a
+// channel at a time, in loops the compiler turns into vector instructions; only the pixels it leaves are scanned.
+class EdgeFinder
+{
+public:
+    explicit EdgeFinder(const QImage &picture)
+        : m_picture(picture)
+    { }
+
+    // Marks in the first width bytes of marks the pixels of row y the scan may give another ink: those near an edge
+    // or a thin line, and those within Reach of the left and right border, where some of the pixels compared lie
+    // outside. Returns false for a row within Reach of the top or bottom, which is scanned whole.
+    bool markRow(int y, std::vector<uchar> &marks) const
+    {
+        const int width = m_picture.width();
+        if (y < Reach || y >= m_picture.height() - Reach || width <= 2 * Reach)
+            return false;
+        // First per channel: a byte is marked where its channel differs so.
+        const int bytes = 3 * width;
+        marks.assign(size_t(bytes), 0);
+        uchar *apart = marks.data();
+        const uchar *centre = m_picture.constScanLine(y);
+        for (const auto &direction : Directions)
+            for (int reach = 1; reach <= Reach; ++reach) {
+                const ptrdiff_t shift = 3 * reach * direction[0];
+                const uchar *a = m_picture.constScanLine(y - reach * direction[1]) - shift;
+                const uchar *b = m_picture.constScanLine(y + reach * direction[1]) + shift;
+                for (int i = 3 * Reach; i < bytes - 3 * Reach; ++i)
+                    apart[i] |= uchar(differ(a[i], b[i]) | differ(a[i], centre[i]));
+            }
+        // Then per pixel, in place: pixel x reads bytes 3x to 3x + 2, none written yet.
+        for (int x = Reach; x < width - Reach; ++x)
+            apart[x] = apart[3 * x] | apart[3 * x + 1] | apart[3 * x + 2];
+        std::fill(apart, apart + Reach, 1);
+        std::fill(apart + width - Reach, apart + width, 1);
+        return true;
+    }
+
+private:
+    static constexpr int Reach = 2;
+
+    // Whether two values of one channel are EdgeContrast apart.
+    static uchar differ(uchar a, uchar b) { return uchar(uchar(std::max(a, b) - std::min(a, b)) >= EdgeContrast); }
+
+    const QImage &m_picture;
+};
+
 } // namespace
 
 void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks, std::optional<QRgb> paper,
@@ -171,14 +220,22 @@ void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<Q
 {
     const QImage before = labels.copy();
     const Labels chooser(picture, before, inks, paper);
+    const EdgeFinder edges(picture);
     runOnRows(
         picture.height(),
         [&](int first, int end) {
             const int width = picture.width();
+            std::vector<uchar> nearEdge;
             for (int y = first; y < end; ++y) {
                 uchar *out = labels.scanLine(y);
+                if (!edges.markRow(y, nearEdge)) {
+                    for (int x = 0; x < width; ++x)
+                        out[x] = chooser.chosen(x, y);
+                    continue;
+                }
                 for (int x = 0; x < width; ++x)
-                    out[x] = chooser.chosen(x, y);
+                    if (nearEdge[size_t(x)])
+                        out[x] = chooser.chosen(x, y);
             }
         },
         cancel);
