@@ -12,12 +12,36 @@
 
 namespace Morvide {
 
+namespace {
+
+thread_local int threadLimit = 0;
+
+} // namespace
+
+ThreadLimit::ThreadLimit(int threads)
+    : m_outer(threadLimit)
+{
+    threadLimit = std::max(0, threads);
+}
+
+ThreadLimit::~ThreadLimit()
+{
+    threadLimit = m_outer;
+}
+
 void runOnThreads(int count, const std::function<void()> &work)
 {
+    const int limit = threadLimit;
+    if (limit > 0)
+        count = std::min(count, limit);
     std::vector<std::jthread> helpers;
     try {
+        // A helper that shares its work out again keeps within the same limit.
         for (int i = 1; i < count; ++i)
-            helpers.emplace_back(work);
+            helpers.emplace_back([&work, limit] {
+                threadLimit = limit;
+                work();
+            });
     } catch (const std::system_error &) {
         // No more threads to be had: the threads already started share the work.
     }

@@ -6,8 +6,24 @@
 
 namespace Morvide {
 
-// Runs work on this thread and on up to count - 1 helper threads at once, as many as can be started (a process
-// limit may refuse some), and returns when all have ended. The work shares itself out among them.
+// Bounds, while it lives, the threads at once of the functions below called on this thread or on their helpers: a
+// batch's share of the cores for one picture. The limits do not add up: an inner one replaces the outer.
+class ThreadLimit
+{
+public:
+    // threads 0: one per core.
+    explicit ThreadLimit(int threads);
+    ~ThreadLimit();
+    ThreadLimit(const ThreadLimit &) = delete;
+    ThreadLimit &operator=(const ThreadLimit &) = delete;
+
+private:
+    int m_outer;
+};
+
+// Runs work on this thread and on up to count - 1 helper threads at once (fewer under a ThreadLimit), as many as can
+// be started (a process limit may refuse some), and returns when all have ended. The work shares itself out among
+// them.
 void runOnThreads(int count, const std::function<void()> &work);
 
 // Runs work on bands of rows [first, end) that together cover 0 to rows, on one thread per core, and returns when all

@@ -4,6 +4,7 @@
 #include "filenames.h"
 #include "saving.h"
 #include "sourceimage.h"
+#include "workerthreads.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -88,6 +89,11 @@ void BatchConverter::convert(BatchReport::Entry &entry)
     bool anyInk = true;
     std::optional<int> paths;
     const TraceSettings &settings = m_batch.settings;
+    // The engines at once are shared among the images at once, and so are the threads that prepare the pictures: a
+    // single image traces its colours with all, and with one job at once one thing runs at a time.
+    const auto imagesAtOnce = std::min<qsizetype>(m_batch.jobs, m_share.size());
+    const int perImage = int(std::max<qsizetype>(1, m_batch.jobs / imagesAtOnce));
+    const ThreadLimit threads(perImage);
     if (!drawnFromSvg(entry.output, planTrace(opened.picture, settings))) {
         const auto inkColour = settings.inkColour == InkColour::Picture ? std::optional(inkColourOf(opened, settings))
                                                                         : std::nullopt;
@@ -97,10 +103,7 @@ void BatchConverter::convert(BatchReport::Entry &entry)
         opened = {};
         exportWithEngine(entry.output, m_enginePath, std::move(picture), plan, &m_cancel, &anyInk);
     } else {
-        // The engines at once are shared among the images at once: a single image traces its colours with all.
-        const auto imagesAtOnce = std::min<qsizetype>(m_batch.jobs, m_share.size());
-        const TraceResult result = trace(m_enginePath, std::move(opened), settings, &m_cancel,
-            int(std::max<qsizetype>(1, m_batch.jobs / imagesAtOnce)));
+        const TraceResult result = trace(m_enginePath, std::move(opened), settings, &m_cancel, perImage);
         paths = result.paths;
         anyInk = result.paths > 0;
         // Drawn from its SVG, without the picture.

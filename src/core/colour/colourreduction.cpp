@@ -14,6 +14,7 @@
 #include <array>
 #include <cmath>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -366,14 +367,25 @@ void leaveOut(QImage &labels, const QImage &leftOut)
 
 // The inks in stacking order, the ink of the most pixels first (the lighter first among equals), and the labels
 // turned into ranks; inks no pixel kept are dropped.
-ReducedColours stacked(QImage labels, const QList<QRgb> &inks)
+ReducedColours stacked(QImage labels, const QList<QRgb> &inks, const std::atomic<bool> *cancel)
 {
+    const int width = labels.width();
     std::array<qsizetype, 256> counts {};
-    for (int y = 0; y < labels.height(); ++y) {
-        const uchar *row = labels.constScanLine(y);
-        for (int x = 0; x < labels.width(); ++x)
-            ++counts[row[x]];
-    }
+    std::mutex adding;
+    runOnRows(
+        labels.height(),
+        [&](int first, int end) {
+            std::array<qsizetype, 256> band {};
+            for (int y = first; y < end; ++y) {
+                const uchar *row = labels.constScanLine(y);
+                for (int x = 0; x < width; ++x)
+                    ++band[row[x]];
+            }
+            const std::lock_guard lock(adding);
+            for (size_t i = 0; i < counts.size(); ++i)
+                counts[i] += band[i];
+        },
+        cancel);
     std::vector<int> order;
     for (int i = 0; i < int(inks.size()); ++i)
         if (counts[size_t(i)] > 0)
@@ -389,10 +401,18 @@ ReducedColours stacked(QImage labels, const QList<QRgb> &inks)
         ranks[size_t(order[size_t(rank)])] = uchar(rank);
         reduced.inks << inks[order[size_t(rank)]];
     }
-    for (int y = 0; y < labels.height(); ++y) {
-        uchar *row = labels.scanLine(y);
-        std::transform(row, row + labels.width(), row, [&](uchar label) { return ranks[label]; });
-    }
+    // Each row written through the one pointer taken before the threads start: scanLine() would detach.
+    uchar *bits = labels.bits();
+    const qsizetype stride = labels.bytesPerLine();
+    runOnRows(
+        labels.height(),
+        [&](int first, int end) {
+            for (int y = first; y < end; ++y) {
+                uchar *row = bits + y * stride;
+                std::transform(row, row + width, row, [&](uchar label) { return ranks[label]; });
+            }
+        },
+        cancel);
     reduced.ranks = std::move(labels);
     return reduced;
 }
@@ -411,7 +431,7 @@ ReducedColours reduceColours(
     giveBlendsToNeighbours(picture, labels, inks, paper, cancel);
     mergeSmallRegions(labels, choice.smallestRegion, cancel);
     leaveOut(labels, leftOut);
-    return stacked(std::move(labels), inks);
+    return stacked(std::move(labels), inks, cancel);
 }
 
 } // namespace Morvide

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -81,20 +82,48 @@ struct RankExtent
     qint64 pixels = 0;
 };
 
+// Each band of rows on a thread of its own keeps its own bounds, which are joined at the end.
 std::vector<RankExtent> rankExtents(const QImage &ranks, int inkCount)
 {
-    std::vector<RankExtent> extents(static_cast<size_t>(inkCount));
-    for (int y = 0; y < ranks.height(); ++y) {
-        const uchar *row = ranks.constScanLine(y);
-        for (int x = 0; x < ranks.width(); ++x)
-            if (row[x] < inkCount) {
-                extents[row[x]].box |= QRect(x, y, 1, 1);
-                ++extents[row[x]].pixels;
+    struct Bounds
+    {
+        int left = std::numeric_limits<int>::max(), right = -1, top = std::numeric_limits<int>::max(), bottom = -1;
+        qint64 pixels = 0;
+    };
+    std::vector<Bounds> all(static_cast<size_t>(inkCount));
+    std::mutex joining;
+    const int width = ranks.width();
+    runOnRows(ranks.height(), [&](int first, int end) {
+        std::vector<Bounds> band(all.size());
+        for (int y = first; y < end; ++y) {
+            const uchar *row = ranks.constScanLine(y);
+            for (int x = 0; x < width; ++x) {
+                if (row[x] >= inkCount)
+                    continue;
+                Bounds &bounds = band[row[x]];
+                bounds.left = std::min(bounds.left, x);
+                bounds.right = std::max(bounds.right, x);
+                bounds.top = std::min(bounds.top, y);
+                bounds.bottom = y;
+                ++bounds.pixels;
             }
+        }
+        const std::lock_guard lock(joining);
+        for (size_t i = 0; i < all.size(); ++i) {
+            all[i].left = std::min(all[i].left, band[i].left);
+            all[i].right = std::max(all[i].right, band[i].right);
+            all[i].top = std::min(all[i].top, band[i].top);
+            all[i].bottom = std::max(all[i].bottom, band[i].bottom);
+            all[i].pixels += band[i].pixels;
+        }
+    });
+    std::vector<RankExtent> extents(all.size());
+    for (size_t i = 0; i < all.size(); ++i) {
+        if (all[i].pixels == 0)
+            continue;
+        const QRect box = QRect(QPoint(all[i].left, all[i].top), QPoint(all[i].right, all[i].bottom));
+        extents[i] = { box.adjusted(-BorderReach, -BorderReach, BorderReach, BorderReach) & ranks.rect(), all[i].pixels };
     }
-    for (RankExtent &extent : extents)
-        if (!extent.box.isEmpty())
-            extent.box = extent.box.adjusted(-BorderReach, -BorderReach, BorderReach, BorderReach) & ranks.rect();
     return extents;
 }
 
