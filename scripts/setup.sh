@@ -9,7 +9,7 @@ build_dir="${MORVIDE_BUILD_DIR:-$root/build}"
 packages=(
   cmake g++ ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-image-formats-plugins libgl-dev
-  librsvg2-dev libcairo2-dev zlib1g-dev libimagequant-dev libpng-dev libjpeg-dev libtiff-dev libopencv-imgproc-dev
+  librsvg2-dev libcairo2-dev zlib1g-dev libimagequant-dev libpng-dev libjpeg-dev libopencv-imgproc-dev
   libpolyclipping-dev
   potrace
   libgtest-dev libgmock-dev libbenchmark-dev

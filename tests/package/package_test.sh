@@ -53,7 +53,7 @@ echo "Made $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 # potrace and librsvg, loaded at run time, by name; the rest found by dpkg-shlibdeps in the programs.
-for dependency in potrace librsvg2-2 libcairo2 libc6 libqt6widgets6 libimagequant0 libpng16-16 libjpeg62-turbo libtiff6; do
+for dependency in potrace librsvg2-2 libcairo2 libc6 libqt6widgets6 libimagequant0 libpng16-16 libjpeg62-turbo; do
   grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "the package does not depend on $dependency: $depends"
 done
 

@@ -5,6 +5,7 @@
 #include "jpegdecoder.h"
 #include "pngdecoder.h"
 #include "svgpreview.h"
+#include "tiffmessages.h"
 #include "watchedfile.h"
 
 #include <QFileInfo>
@@ -179,6 +180,7 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
         return opened(drawn, watch);
     }
     // Read from a device, a picture is recognised by its content alone.
+    routeTiffMessages();
     QImageReader reader(&file);
     reader.setAllocationLimit(AllocationLimitMegabytes);
     const QSize size = reader.size();
