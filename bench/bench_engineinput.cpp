@@ -1,7 +1,7 @@
 // The whole trace of a 600 dpi A4 line-art scan (35 megapixels, Smoothing 0) as it is, with a 1-bit bitmap whose
 // ink we decide, against the same trace with the 24-bit bitmap the engine decided by itself before. Both sides
-// resample, write the bitmap, run the engine and read its SVG; the rounds alternate, the medians are compared,
-// and the engine's CPU time is counted on each side.
+// resample, write the bitmap, run the engine and read its SVG; the rounds alternate, and the last line compares
+// the medians of the wall time and of the CPU time of every thread and of the engine.
 #include "cpuseconds.h"
 #include "engineargs.h"
 #include "enginerunner.h"
@@ -76,16 +76,21 @@ QByteArray traceWithTwentyFourBits()
     const Morvide::TraceResult plan = Morvide::planTrace(scan(), {});
     Morvide::TemporaryFile bitmap(QStringLiteral("bmp"));
     writeTwentyFourBits(Morvide::resample(scan(), { plan.traceWidth, plan.traceHeight }), bitmap.file());
-    return Morvide::runEngine(engine(), Morvide::fillEngineArguments(plan.engineArgs, "-", bitmap.path(), "svg"), "svg");
+    return Morvide::runEngine(
+        engine(), Morvide::fillEngineArguments(plan.engineArgs, "-", bitmap.path(), "svg"), "svg");
+}
+
+QByteArray traceWithOneBit()
+{
+    return Morvide::trace(engine(), scan(), {}).svgData;
 }
 
 void measure(benchmark::State &state, QByteArray (*traceOnce)())
 {
-    const double cpuBefore = cpuSeconds(RUSAGE_CHILDREN);
+    const CpuCount count(state);
     qint64 svgBytes = 0;
     for (auto _ : state)
         svgBytes = traceOnce().size();
-    state.counters["engine_cpu_s"] = (cpuSeconds(RUSAGE_CHILDREN) - cpuBefore) / double(state.iterations());
     state.counters["svg_kB"] = double(svgBytes) / 1024;
 }
 
@@ -96,25 +101,23 @@ int main(int argc, char *argv[])
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     scan(); // drawn before the clock runs
-    if (traceWithTwentyFourBits() != Morvide::trace(engine(), scan(), {}).svgData) {
+    if (traceWithTwentyFourBits() != traceWithOneBit()) {
         std::fputs("the two inputs give different drawings: nothing to compare\n", stderr);
         return 1;
     }
-    for (int round = 1; round <= Rounds; ++round) {
-        const std::string suffix = "/round:" + std::to_string(round);
-        benchmark::RegisterBenchmark(("twentyFourBits" + suffix).c_str(), measure, &traceWithTwentyFourBits)
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-        benchmark::RegisterBenchmark(("oneBit" + suffix).c_str(), measure,
-            +[] { return Morvide::trace(engine(), scan(), {}).svgData; })
-            ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-    }
+    const auto rounds = registerRounds(Rounds,
+        { { "twentyFourBits", [](benchmark::State &state) { measure(state, &traceWithTwentyFourBits); } },
+            { "oneBit", [](benchmark::State &state) { measure(state, &traceWithOneBit); } } });
+    for (benchmark::internal::Benchmark *round : rounds)
+        round->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     const double before = reporter.median("twentyFourBits/");
     const double after = reporter.median("oneBit/");
     if (before > 0 && after > 0)
-        std::printf("whole trace, 1-bit input / 24-bit input (medians of %d alternating rounds): %.2f\n", Rounds,
-            after / before);
+        std::printf("whole trace, 1-bit input / 24-bit input (medians of %d alternating rounds): %.2f wall, %.2f CPU "
+                    "with the engine's\n",
+            Rounds, after / before, reporter.median("oneBit/", "cpu_s") / reporter.median("twentyFourBits/", "cpu_s"));
     benchmark::Shutdown();
     return 0;
 }

@@ -1,31 +1,33 @@
-// One paint of the picture box, for a 1-megapixel and a 100-megapixel picture in the same box, at the fit zoom
-// and at 100 %. A paint should cost what it draws, so the last lines print the large picture's cost over the
-// small one's.
+// One repaint of the picture box, shown in a window of the platform the program runs with, for a 1-megapixel and a
+// 100-megapixel picture in the same box, at the fit zoom and at 100 %. The repaint goes through the window's backing
+// store to the window system, so only a real one counts: run it under X (xvfb-run -a -s "-screen 0 1600x1000x24"),
+// not offscreen, which paints into memory alone. A paint should cost what it draws: the two pictures alternate in
+// rounds, each counting the CPU of every thread, and the last lines print the large picture's cost over the small
+// one's, the ratio of their medians of wall time and of CPU time.
 
 #include "imagebox.h"
 
 #include <QApplication>
-#include <QCoreApplication>
+#include <QTest>
+
+#include "cpuseconds.h"
+#include "ratioreporter.h"
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 #include <string>
-#include <utility>
 
 namespace {
 
+constexpr int Rounds = 9;
 const QSize BoxSize(1020, 720);
-constexpr int SmallSide = 1000;
-constexpr int LargeSide = 10000;
 
 std::unique_ptr<TBox> makeBox(int side)
 {
     auto box = std::make_unique<TBox>();
     box->resize(BoxSize);
-    box->show();
     QImage picture(side, side, QImage::Format_RGB888);
     // Stripes, so that the drawn pixels differ from row to row and column to column.
     for (int y = 0; y < side; ++y) {
@@ -43,87 +45,97 @@ std::unique_ptr<TBox> makeBox(int side)
     return box;
 }
 
-// Each box is made once, on first use: building the 100-megapixel one costs far more than what is measured.
-// The boxes must go before the application object does.
-class Boxes
+// Counts the paints a widget gets: a repaint that the window system let go by would time nothing.
+class PaintCount : public QObject
 {
 public:
-    TBox &withSide(int side)
-    {
-        auto &box = made[side];
-        if (!box)
-            box = makeBox(side);
-        return *box;
-    }
+    qint64 paints = 0;
 
-private:
-    std::map<int, std::unique_ptr<TBox>> made;
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        paints += event->type() == QEvent::Paint;
+        return false;
+    }
 };
 
-void paintOnce(benchmark::State &state, TBox &box, bool fit)
+// Shows the box alone, so that neither box ever paints under the other; false if the window system never shows it.
+bool showAlone(TBox &box)
 {
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == &box || !window->isVisible())
+            continue;
+        window->hide();
+        // The window system tells of the hiding later: a box shown again before then would seem exposed at once,
+        // and then drop its repaints until it is.
+        if (!QTest::qWaitFor([window] { return !window->windowHandle()->isExposed(); }))
+            return false;
+    }
+    box.show();
+    return QTest::qWaitForWindowExposed(&box);
+}
+
+void repaint(benchmark::State &state, TBox &box, bool fit)
+{
+    if (!showAlone(box)) {
+        state.SkipWithError("the window system never showed the box");
+        return;
+    }
     if (fit)
         box.FitToWindow();
     else
         box.SetZoom(100);
-    QImage canvas(BoxSize, QImage::Format_RGB32);
-    for (auto _ : state)
-        box.render(&canvas, QPoint(), QRegion(), QWidget::RenderFlags());
+    QCoreApplication::processEvents(); // the paint the zoom asked for, before the clock runs
+    PaintCount count;
+    box.installEventFilter(&count);
+    {
+        const CpuCount cpu(state);
+        for (auto _ : state)
+            box.repaint();
+    }
+    box.removeEventFilter(&count);
+    if (count.paints != qint64(state.iterations()))
+        state.SkipWithError("a repaint did not paint");
     state.counters["zoom"] = box.zoom();
 }
 
-// Keeps the median processor time per paint, counted over all of the program's threads (Qt may share a large
-// draw among a pool), for the ratios printed at the end: the machine may be shared, and waiting for it says
-// nothing about the paint.
-class RecordingReporter : public benchmark::ConsoleReporter
+std::string sideName(int megapixels, const char *zoom)
 {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs)
-            if (run.aggregate_name == "median")
-                medians[run.run_name.function_name] = run.GetAdjustedCPUTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-
-    std::map<std::string, double> medians;
-};
-
-void printRatio(const RecordingReporter &reporter, const std::string &zoom)
-{
-    const auto small = reporter.medians.find("paint/1MP/" + zoom);
-    const auto large = reporter.medians.find("paint/100MP/" + zoom);
-    if (small == reporter.medians.end() || large == reporter.medians.end())
-        return;
-    std::printf("100 MP over 1 MP, zoom %s: %.2f\n", zoom.c_str(), large->second / small->second);
+    return "paint/" + std::to_string(megapixels) + "MP/" + zoom;
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    std::printf("platform: %s\n", qPrintable(QGuiApplication::platformName()));
 
-    Boxes boxes;
+    // Made before the clock runs, the large one taking far longer than what is measured; they go before the
+    // application object does.
+    const std::unique_ptr<TBox> small = makeBox(1000);
+    const std::unique_ptr<TBox> large = makeBox(10000);
     for (const bool fit : { true, false }) {
-        for (const auto &[name, side] : { std::pair("1MP", SmallSide), std::pair("100MP", LargeSide) }) {
-            const std::string benchmarkName = std::string("paint/") + name + "/" + (fit ? "fit" : "100");
-            benchmark::RegisterBenchmark(benchmarkName.c_str(),
-                [&boxes, side, fit](benchmark::State &state) { paintOnce(state, boxes.withSide(side), fit); })
-                ->Unit(benchmark::kMicrosecond)
-                ->MeasureProcessCPUTime()
-                ->Repetitions(5)
-                ->ReportAggregatesOnly(true);
-        }
+        const char *zoom = fit ? "fit" : "100";
+        const auto rounds = registerRounds(Rounds,
+            { { sideName(1, zoom), [&small, fit](benchmark::State &state) { repaint(state, *small, fit); } },
+                { sideName(100, zoom), [&large, fit](benchmark::State &state) { repaint(state, *large, fit); } } });
+        for (benchmark::internal::Benchmark *round : rounds)
+            round->Unit(benchmark::kMicrosecond)->UseRealTime();
     }
 
-    benchmark::Initialize(&argc, argv);
-    RecordingReporter reporter;
+    RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    printRatio(reporter, "fit");
-    printRatio(reporter, "100");
+    for (const char *zoom : { "fit", "100" }) {
+        const std::string smallSide = sideName(1, zoom) + "/";
+        const std::string largeSide = sideName(100, zoom) + "/";
+        if (reporter.median(smallSide) > 0 && reporter.median(largeSide) > 0)
+            std::printf("100 MP over 1 MP, zoom %s, medians of %d alternating rounds: %.2f wall, %.2f CPU of every "
+                        "thread\n",
+                zoom, Rounds, reporter.median(largeSide) / reporter.median(smallSide),
+                reporter.median(largeSide, "cpu_s") / reporter.median(smallSide, "cpu_s"));
+    }
     benchmark::Shutdown();
     return 0;
 }

@@ -42,29 +42,6 @@ QString engine()
     return Morvide::enginePathIn(QCoreApplication::applicationDirPath());
 }
 
-// Counts the CPU seconds of the benchmark's iterations: the process's own, and with the engine's.
-class CpuCount
-{
-public:
-    explicit CpuCount(benchmark::State &state)
-        : m_state(state)
-    { }
-    ~CpuCount()
-    {
-        const double own = cpuSeconds(RUSAGE_SELF) - m_ownStart;
-        const double children = cpuSeconds(RUSAGE_CHILDREN) - m_childrenStart;
-        m_state.counters["own_cpu_s"] = own / double(m_state.iterations());
-        m_state.counters["cpu_s"] = (own + children) / double(m_state.iterations());
-    }
-    CpuCount(const CpuCount &) = delete;
-    CpuCount &operator=(const CpuCount &) = delete;
-
-private:
-    benchmark::State &m_state;
-    double m_ownStart = cpuSeconds(RUSAGE_SELF);
-    double m_childrenStart = cpuSeconds(RUSAGE_CHILDREN);
-};
-
 Morvide::TraceSettings settings(int smoothing)
 {
     Morvide::TraceSettings settings;
@@ -108,11 +85,6 @@ void decodePng(benchmark::State &state, const QString &file)
         benchmark::DoNotOptimize(Morvide::loadSourceImage(file));
 }
 
-std::string name(const char *side, int smoothing, int round)
-{
-    return std::string(side) + "/smoothing:" + std::to_string(smoothing) + "/round:" + std::to_string(round);
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -125,15 +97,18 @@ int main(int argc, char *argv[])
     png.close();
 
     for (const int smoothing : Smoothings) {
-        for (int round = 0; round < Rounds; ++round) {
-            benchmark::RegisterBenchmark(name("wholeTrace", smoothing, round).c_str(), wholeTrace, smoothing)
-                ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-            benchmark::RegisterBenchmark(name("engineAndRender", smoothing, round).c_str(), engineAndRender, smoothing)
-                ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
-        }
+        const std::string setting = "/smoothing:" + std::to_string(smoothing);
+        const auto rounds = registerRounds(Rounds,
+            { { "wholeTrace" + setting, [smoothing](benchmark::State &state) { wholeTrace(state, smoothing); } },
+                { "engineAndRender" + setting,
+                    [smoothing](benchmark::State &state) { engineAndRender(state, smoothing); } } });
+        for (benchmark::internal::Benchmark *round : rounds)
+            round->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
     }
     benchmark::RegisterBenchmark("decodePng", decodePng, png.path())
-        ->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(3);
 
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);

@@ -3,9 +3,34 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstddef>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+// One side of a comparison: the name its rounds share, and what one round runs.
+struct Side
+{
+    std::string name;
+    std::function<void(benchmark::State &)> run;
+};
+
+// Registers the sides as rounds that alternate, each round starting one side later, so that none always runs first
+// while the machine warms, cools or serves others. Each is named "<side>/round:<n>", for RatioReporter::median.
+// Returned for the caller's options (unit, real time, iterations).
+inline std::vector<benchmark::internal::Benchmark *> registerRounds(int rounds, const std::vector<Side> &sides)
+{
+    std::vector<benchmark::internal::Benchmark *> registered;
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t i = 0; i < sides.size(); ++i) {
+            const Side &side = sides[(std::size_t(round) + i) % sides.size()];
+            const std::string name = side.name + "/round:" + std::to_string(round);
+            registered.push_back(benchmark::RegisterBenchmark(name.c_str(), side.run));
+        }
+    }
+    return registered;
+}
 
 // Keeps each benchmark's mean real time and its counters, for the ratios a benchmark program prints at its end.
 class RatioReporter : public benchmark::ConsoleReporter
