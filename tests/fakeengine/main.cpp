@@ -5,6 +5,7 @@
 //   FAKE_ENGINE_OUTPUT  text written to the file named after "-o", or to standard output for "-o -"
 //   FAKE_ENGINE_SLEEP   seconds to wait before ending, fractions too
 //   FAKE_ENGINE_EXIT    exit status
+//   FAKE_ENGINE_ENVIRONMENT  file that receives the engine's environment, a variable a line
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -32,6 +33,11 @@ int main(int argc, char *argv[])
         std::ofstream runs(env("FAKE_ENGINE_RUNS"), std::ios::binary | std::ios::app);
         for (int i = 1; i < argc; ++i)
             runs << argv[i] << (i + 1 < argc ? ' ' : '\n');
+    }
+    if (*env("FAKE_ENGINE_ENVIRONMENT")) {
+        std::ofstream out(env("FAKE_ENGINE_ENVIRONMENT"), std::ios::binary);
+        for (char **variable = environ; *variable; ++variable)
+            out << *variable << '\n';
     }
     std::cerr << env("FAKE_ENGINE_STDERR");
     for (int i = 1; i + 1 < argc; ++i) {

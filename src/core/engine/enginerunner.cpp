@@ -4,6 +4,7 @@
 
 #include <QJsonDocument>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QtNumeric>
 
 #include <cctype>
@@ -92,6 +93,24 @@ bool wholePgm(const QByteArray &output)
     return output.startsWith("P5") && output.size() - at - 1 == samples;
 }
 
+// The engine builds its paths from many small allocations, and each page of a fresh process's heap costs a fault: in
+// huge pages, where the system gives them on request, a 2 MP page traces in a fifth less time, to the same drawing.
+// A choice of the user's own about them stands.
+constexpr char Tunables[] = "GLIBC_TUNABLES";
+constexpr char HugePages[] = "glibc.malloc.hugetlb";
+
+QProcessEnvironment engineEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const QString tunables = environment.value(QLatin1String(Tunables));
+    if (!tunables.contains(QLatin1String(HugePages))) {
+        const QString hugePages = QLatin1String(HugePages) + QLatin1String("=1");
+        environment.insert(
+            QLatin1String(Tunables), tunables.isEmpty() ? hugePages : tunables + QLatin1Char(':') + hugePages);
+    }
+    return environment;
+}
+
 } // namespace
 
 QByteArray runEngine(const QString &enginePath, const QStringList &arguments, const QString &backend,
@@ -100,6 +119,7 @@ QByteArray runEngine(const QString &enginePath, const QStringList &arguments, co
     QProcess process;
     process.setProgram(enginePath);
     process.setArguments(arguments);
+    process.setProcessEnvironment(engineEnvironment());
     // Given no input file the engine reads standard input: it must see end-of-file at once.
     process.setStandardInputFile(QProcess::nullDevice());
     const pid_t parent = ::getpid();

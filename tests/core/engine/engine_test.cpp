@@ -81,7 +81,7 @@ protected:
     {
         ASSERT_TRUE(dir.isValid());
         for (const char *name : {"FAKE_ENGINE_LOG", "FAKE_ENGINE_STDERR", "FAKE_ENGINE_OUTPUT", "FAKE_ENGINE_SLEEP",
-                                 "FAKE_ENGINE_EXIT"})
+                                 "FAKE_ENGINE_EXIT", "FAKE_ENGINE_ENVIRONMENT"})
             qunsetenv(name);
     }
 
@@ -128,6 +128,34 @@ TEST_F(EngineRun, EachValueArrivesAsOneArgument)
     const QString input = path("in $1 \"quoted\" $2 put.bmp");
     runEngine(fakeEngine(), fillEngineArguments(StartTemplate, "-", input, "s v g"), "s v g");
     EXPECT_EQ(recordedArguments(), QStringList({"-W", "20", "-t", "3", "-a", "1", "-b", "s v g", "-o", "-", input}));
+}
+
+// The engine's heap in huge pages, unless the user chose otherwise; the rest of the user's tunables kept.
+TEST_F(EngineRun, EngineGetsHugePagesForItsHeapBesideTheUsersTunables)
+{
+    struct Case
+    {
+        const char *users;
+        const char *engines;
+    };
+    for (const Case &c : {Case{nullptr, "glibc.malloc.hugetlb=1"},
+                          Case{"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+                          Case{"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"}}) {
+        if (c.users)
+            qputenv("GLIBC_TUNABLES", c.users);
+        else
+            qunsetenv("GLIBC_TUNABLES");
+        qputenv("FAKE_ENGINE_ENVIRONMENT", path("environment").toUtf8());
+        qputenv("FAKE_ENGINE_OUTPUT", "<svg></svg>");
+        runEngine(fakeEngine(), {"-o", "-"}, "svg");
+        QFile environment(path("environment"));
+        ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(environment.readAll()).split(u'\n');
+        EXPECT_TRUE(lines.contains(QStringLiteral("GLIBC_TUNABLES=") + c.engines)) << lines.join(u' ').toStdString();
+        // The rest of the environment goes along.
+        EXPECT_TRUE(lines.contains(QStringLiteral("FAKE_ENGINE_OUTPUT=<svg></svg>")));
+    }
+    qunsetenv("GLIBC_TUNABLES");
 }
 
 TEST_F(EngineRun, EngineThatCannotStartIsAnError)
