@@ -3,6 +3,7 @@
 #include "blendpixels.h"
 #include "borderpaper.h"
 #include "error.h"
+#include "hugepages.h"
 #include "nearestcolour.h"
 #include "rgb.h"
 #include "smallregions.h"
@@ -338,6 +339,7 @@ QImage remapped(const QImage &picture, const NearestColour &nearest, const std::
     QImage labels(picture.size(), QImage::Format_Grayscale8);
     if (labels.isNull())
         throw std::bad_alloc();
+    adviseHugePages(labels);
     runOnRows(
         picture.height(),
         [&](int first, int end) {

@@ -1,6 +1,7 @@
 #include "jpegdecoder.h"
 
 #include "error.h"
+#include "hugepages.h"
 
 #include <QImage>
 
@@ -214,6 +215,7 @@ std::optional<SourcePicture> decodeJpeg(QIODevice &device, qint64 maxPixels, con
     QImage picture(size, d.info.output_components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
     if (picture.isNull())
         throw Error(QStringLiteral("too large to hold in memory"));
+    adviseHugePages(picture);
     // The resolution as Qt's decoder takes it, per inch or per centimetre.
     const double dotsPerUnit = d.info.density_unit == 1 ? 100. / 2.54 : d.info.density_unit == 2 ? 100. : 0;
     setResolution(picture, int(dotsPerUnit * d.info.X_density), int(dotsPerUnit * d.info.Y_density));

@@ -1,5 +1,6 @@
 #include "overwhite.h"
 
+#include "hugepages.h"
 #include <algorithm>
 #include <cstring>
 
@@ -9,8 +10,11 @@ OverWhite::OverWhite(QSize size)
     : m_opaque(size, QImage::Format_RGB888)
     , m_opacity(size, QImage::Format_Grayscale8)
 {
-    if (!isNull())
-        m_painter.emplace(&m_opaque);
+    if (isNull())
+        return;
+    adviseHugePages(m_opaque);
+    adviseHugePages(m_opacity);
+    m_painter.emplace(&m_opaque);
 }
 
 void OverWhite::setDotsPerMeter(int x, int y)

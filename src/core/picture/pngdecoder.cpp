@@ -1,6 +1,7 @@
 #include "pngdecoder.h"
 
 #include "error.h"
+#include "hugepages.h"
 #include "overwhite.h"
 
 #include <png.h>
@@ -145,6 +146,7 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
         QImage opaque(size, channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
         if (opaque.isNull())
             throw Error(QStringLiteral("too large to hold in memory"));
+        adviseHugePages(opaque);
         setResolution(opaque, perMetre ? int(dotsX) : 0, perMetre ? int(dotsY) : 0);
         // Each pass of an interlaced picture adds its pixels to the rows the earlier passes left.
         for (int pass = 0; pass < passes; ++pass) {

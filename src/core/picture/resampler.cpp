@@ -1,6 +1,7 @@
 #include "resampler.h"
 
 #include "error.h"
+#include "hugepages.h"
 #include "workerthreads.h"
 
 #include <algorithm>
@@ -431,6 +432,7 @@ QImage resample(const QImage &source, QSize size, int threads, const std::atomic
     if (target.isNull())
         throw Error(
             QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(size.width()).arg(size.height()));
+    adviseHugePages(target);
     const Resampling resampling(converted, target, cancel);
     runInChunks(resampling, size.height(), threadCount(threads, size));
     if (resampling.cancelled())

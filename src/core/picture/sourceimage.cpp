@@ -1,6 +1,7 @@
 #include "sourceimage.h"
 
 #include "error.h"
+#include "hugepages.h"
 #include "overwhite.h"
 #include "jpegdecoder.h"
 #include "pngdecoder.h"
@@ -131,6 +132,7 @@ SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch)
     QImage opaque(decoded.size(), QImage::Format_RGB888);
     if (opaque.isNull())
         return {};
+    adviseHugePages(opaque);
     // The resolution gives the drawing its size when it is asked to keep the picture's own.
     opaque.setDotsPerMeterX(decoded.dotsPerMeterX());
     opaque.setDotsPerMeterY(decoded.dotsPerMeterY());
