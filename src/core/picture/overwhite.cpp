@@ -1,6 +1,7 @@
 #include "overwhite.h"
 
 #include "hugepages.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -31,15 +32,20 @@ void OverWhite::addRows(const QImage &rows, int top)
     alpha.reinterpretAsFormat(QImage::Format_Grayscale8);
     alpha.invertPixels(); // opaque is ink, black
     const auto length = size_t(m_opacity.width());
-    for (int y = 0; y < alpha.height(); ++y)
-        std::memcpy(m_opacity.scanLine(top + y), alpha.constScanLine(y), length);
+    for (int y = 0; y < alpha.height(); ++y) {
+        const uchar *row = alpha.constScanLine(y);
+        m_transparent = m_transparent || std::any_of(row, row + length, [](uchar grey) { return grey != 0; });
+        std::memcpy(m_opacity.scanLine(top + y), row, length);
+    }
 }
 
 SourcePicture OverWhite::finish()
 {
     // A picture being painted on is copied deeply when it is copied.
     m_painter.reset();
-    return { std::move(m_opaque), std::move(m_opacity) };
+    // Opaque throughout, as many files with an alpha channel are, a picture has no shape of its own to trace from its
+    // opacity: none is kept, and the window holds no byte a pixel for it.
+    return { std::move(m_opaque), m_transparent ? std::move(m_opacity) : QImage() };
 }
 
 } // namespace Morvide

@@ -23,13 +23,15 @@ public:
     void setDotsPerMeter(int x, int y);
     // The rows of a picture with an alpha channel, to be placed from row top on.
     void addRows(const QImage &rows, int top);
-    // Hands the forms over; the painting ends first, so that handing over copies nothing.
+    // Hands the forms over; the painting ends first, so that handing over copies nothing. The opacity is null when
+    // every pixel was opaque.
     SourcePicture finish();
 
 private:
     QImage m_opaque;
     QImage m_opacity;
     std::optional<QPainter> m_painter;
+    bool m_transparent = false; // some pixel is not fully opaque
 };
 
 } // namespace Morvide

@@ -58,7 +58,7 @@ void inBands(int height, const OpeningWatch &watch, const std::function<void(int
 SourcePicture opened(const QImage &decoded, const OpeningWatch &watch)
 {
     SourcePicture forms = sourcePicture(decoded, watch);
-    if (forms.picture.isNull() || (decoded.hasAlphaChannel() && forms.opacity.isNull()))
+    if (forms.picture.isNull())
         throw Error(QStringLiteral("too large to hold in memory"));
     return forms;
 }

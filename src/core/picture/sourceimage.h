@@ -23,7 +23,8 @@ struct SourcePicture
     // laid over white. What the panes show and the trace reads by brightness.
     QImage picture;
     // The opacity as a grey picture, opaque parts black and transparent ones white, for tracing a shape by its
-    // opacity with the same ink rule; null when the file holds no transparency.
+    // opacity with the same ink rule; null when the file holds no transparency, or an alpha channel opaque
+    // throughout.
     QImage opacity;
     // What the decoder noticed in a file it could read all the same (a damaged JPEG), or nothing.
     QString warning;

@@ -68,6 +68,25 @@ TEST(SourceImage, OpaquePictureHasNoOpacity)
     EXPECT_THROW(loadSourceImage(fixture("rectangle.bmp")).forTrace(true), Error);
 }
 
+// A file with an alpha channel opaque throughout, as many are written, has no shape of its own to trace: no opacity
+// is kept for it. One translucent pixel is enough to keep it. Our PNG decoder and Qt's TIFF plugin alike.
+TEST(SourceImage, AlphaChannelOpaqueThroughoutKeepsNoOpacity)
+{
+    const QTemporaryDir dir;
+    for (const char *suffix : { "png", "tif" })
+        for (const int alpha : { 255, 254 }) {
+            QImage image(40, 30, QImage::Format_RGBA8888);
+            image.fill(QColor(200, 100, 50));
+            image.setPixelColor(39, 29, QColor(200, 100, 50, alpha));
+            const QString file = dir.filePath(QStringLiteral("picture.%1").arg(QLatin1String(suffix)));
+            ASSERT_TRUE(image.save(file)) << suffix;
+            ASSERT_TRUE(QImageReader(file).read().hasAlphaChannel()) << suffix << ": written without its alpha";
+            const SourcePicture opened = loadSourceImage(file);
+            EXPECT_EQ(opened.picture.pixel(0, 0), qRgb(200, 100, 50)) << suffix;
+            EXPECT_EQ(opened.opacity.isNull(), alpha == 255) << suffix << ", alpha " << alpha;
+        }
+}
+
 // Shown and traced by brightness over white; traced by its shape as opaque black on white.
 TEST(SourceImage, TransparencyIsLaidOverWhiteAndKeptAsOpacity)
 {
