@@ -176,13 +176,14 @@ public:
     { }
 
     // Marks in the first width bytes of marks the pixels of row y the scan may give another ink: those near an edge
-    // or a thin line, and those within Reach of the left and right border, where some of the pixels compared lie
-    // outside. Returns false for a row within Reach of the top or bottom, which is scanned whole.
-    bool markRow(int y, std::vector<uchar> &marks) const
+    // or a thin line, and those within Reach of the border, where some of the pixels compared lie outside.
+    void markRow(int y, std::vector<uchar> &marks) const
     {
         const int width = m_picture.width();
-        if (y < Reach || y >= m_picture.height() - Reach || width <= 2 * Reach)
-            return false;
+        if (y < Reach || y >= m_picture.height() - Reach || width <= 2 * Reach) {
+            marks.assign(size_t(width), 1);
+            return;
+        }
         // First per channel: a byte is marked where its channel differs so.
         const int bytes = 3 * width;
         marks.assign(size_t(bytes), 0);
@@ -201,7 +202,6 @@ public:
             apart[x] = apart[3 * x] | apart[3 * x + 1] | apart[3 * x + 2];
         std::fill(apart, apart + Reach, 1);
         std::fill(apart + width - Reach, apart + width, 1);
-        return true;
     }
 
 private:
@@ -228,11 +228,7 @@ void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<Q
             std::vector<uchar> nearEdge;
             for (int y = first; y < end; ++y) {
                 uchar *out = labels.scanLine(y);
-                if (!edges.markRow(y, nearEdge)) {
-                    for (int x = 0; x < width; ++x)
-                        out[x] = chooser.chosen(x, y);
-                    continue;
-                }
+                edges.markRow(y, nearEdge);
                 for (int x = 0; x < width; ++x)
                     if (nearEdge[size_t(x)])
                         out[x] = chooser.chosen(x, y);

@@ -122,7 +122,8 @@ std::vector<RankExtent> rankExtents(const QImage &ranks, int inkCount)
         if (all[i].pixels == 0)
             continue;
         const QRect box = QRect(QPoint(all[i].left, all[i].top), QPoint(all[i].right, all[i].bottom));
-        extents[i] = { box.adjusted(-BorderReach, -BorderReach, BorderReach, BorderReach) & ranks.rect(), all[i].pixels };
+        extents[i]
+            = { box.adjusted(-BorderReach, -BorderReach, BorderReach, BorderReach) & ranks.rect(), all[i].pixels };
     }
     return extents;
 }
