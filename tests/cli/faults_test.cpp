@@ -287,4 +287,28 @@ INSTANTIATE_TEST_SUITE_P(Ways, MorvideTraceUndecodableName,
         UndecodableNameCase { "inAFolder", "\"$program\" ." }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The filters come from a module loaded when first used: a copy of the program without it still traces, and only
+// what needs a filter fails, naming what is missing.
+TEST_F(MorvideTrace, WithoutItsFilterModuleOnlyTheFilteredTracesFail)
+{
+    const QString folder = path("program");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    program = folder + "/morvide-trace";
+    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+    ASSERT_TRUE(QFile::link(realEngine(), Morvide::enginePathIn(folder)));
+    copyFixture("rectangle.bmp");
+
+    const Outcome plain = run({ "-q", "-o", "plain.svg", "rectangle.bmp" });
+    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
+    EXPECT_TRUE(read(path("plain.svg")).contains("<path"));
+    for (const QStringList &filtered : { QStringList { "--centreline" }, QStringList { "--flatten", "20" } }) {
+        const Outcome result = run(filtered + QStringList { "-o", "filtered.svg", "rectangle.bmp" });
+        EXPECT_EQ(result.exitCode, 1) << filtered.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains("rectangle.bmp: The image filters could not be loaded: "))
+            << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(folder + "/morvide-filters.so is missing")) << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("filtered.svg")));
+    }
+}
+
 } // namespace

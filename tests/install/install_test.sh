@@ -29,6 +29,10 @@ esac
 "$prefix/bin/morvide-trace" -q -o "$work/rectangle.svg" "$fixtures/rectangle.bmp" >"$work/trace.log" 2>&1 ||
   fail_showing "$work/trace.log" "bin/morvide-trace could not convert rectangle.bmp"
 grep -q '<svg' "$work/rectangle.svg" || fail "bin/morvide-trace wrote no SVG"
+# The centreline and the flattened background need the filter module, found beside the real executable.
+"$prefix/bin/morvide-trace" -q --centreline --flatten 20 -o "$work/centreline.svg" "$fixtures/rectangle.bmp" \
+  >"$work/centreline.log" 2>&1 || fail_showing "$work/centreline.log" "bin/morvide-trace could not trace a centreline"
+grep -q '<path' "$work/centreline.svg" || fail "bin/morvide-trace wrote no centreline"
 
 # Without its engine the window would wait on a message box, so that staying up shows nothing by itself:
 # the program's check for the engine, seen by strace, shows where it looked and that it found it.

@@ -53,7 +53,8 @@ echo "Made $(basename "$deb")"
 
 depends=$(dpkg-deb -f "$deb" Depends)
 # potrace and librsvg, loaded at run time, by name; the rest found by dpkg-shlibdeps in the programs.
-for dependency in potrace librsvg2-2 libcairo2 libc6 libqt6widgets6 libimagequant0 libpng16-16 libjpeg62-turbo; do
+for dependency in potrace librsvg2-2 libcairo2 libc6 libqt6widgets6 libimagequant0 libpng16-16 libjpeg62-turbo \
+  libopencv-imgproc406; do
   grep -qE "(^|, )$dependency( |,|$)" <<<"$depends" || fail "the package does not depend on $dependency: $depends"
 done
 
@@ -70,6 +71,7 @@ while read -r kind path target; do
 done <<'FILES'
 f usr/lib/morvide/morvide
 f usr/lib/morvide/morvide-trace
+f usr/lib/morvide/morvide-filters.so
 l usr/lib/morvide/RevodurEvozivi.exe ../../bin/potrace
 l usr/bin/morvide ../lib/morvide/morvide
 l usr/bin/morvide-trace ../lib/morvide/morvide-trace
@@ -116,6 +118,9 @@ cp "$fixtures/rectangle.bmp" "$work/"
 /usr/bin/morvide-trace -q -o "$work/rectangle.svg" "$work/rectangle.bmp" >"$work/trace.log" 2>&1 ||
   fail_showing "$work/trace.log" "/usr/bin/morvide-trace could not convert rectangle.bmp"
 grep -q '<path' "$work/rectangle.svg" || fail "/usr/bin/morvide-trace wrote no drawing: $(head -c 300 "$work/rectangle.svg")"
+# The centreline needs the filter module, found beside the real executable.
+/usr/bin/morvide-trace -q --centreline -o "$work/centreline.svg" "$work/rectangle.bmp" >"$work/centreline.log" 2>&1 ||
+  fail_showing "$work/centreline.log" "/usr/bin/morvide-trace could not trace rectangle.bmp's centreline"
 [[ $(man -w morvide-trace) == /usr/share/man/man1/morvide-trace.1.gz ]] || fail "man does not find morvide-trace(1)"
 # bash-completion loads the completion on first use of the command.
 bash -c 'source /usr/share/bash-completion/bash_completion && __load_completion morvide-trace && complete -p morvide-trace' \

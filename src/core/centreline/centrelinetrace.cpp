@@ -2,6 +2,7 @@
 
 #include "curvefit.h"
 #include "error.h"
+#include "filterlibrary.h"
 #include "inkmask.h"
 #include "skeletongraph.h"
 #include "strokedrawing.h"
@@ -10,10 +11,9 @@
 
 #include <QLineF>
 
-#include <opencv2/imgproc.hpp>
-
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace Morvide {
 
@@ -34,13 +34,13 @@ double median(std::vector<float> values)
 constexpr double Step = 0.25;
 
 // How far the ink goes on beyond a line's end, the way it leaves: to the edge between its last pixel and the paper.
-double inkAhead(const cv::Mat1f &distances, QPointF end, QPointF way)
+double inkAhead(const FloatGrid &distances, QPointF end, QPointF way)
 {
     double ahead = 0;
     for (;; ahead += Step) {
         const QPointF next = end + way * (ahead + Step);
         const int x = int(std::floor(next.x())), y = int(std::floor(next.y()));
-        if (x < 0 || y < 0 || x >= distances.cols || y >= distances.rows || distances(y, x) == 0)
+        if (x < 0 || y < 0 || x >= distances.cols() || y >= distances.rows() || distances(y, x) == 0)
             return ahead;
     }
 }
@@ -74,7 +74,7 @@ void alignStart(std::vector<QPointF> &points)
 
 // The points of a line from its first, a free end, moved to the centre of its ink's round end, which the stroke's
 // own round cap draws: a thinned line stops short of it, or reaches past it into the round end.
-void placeStart(std::vector<QPointF> &points, std::vector<float> &pointDistances, const cv::Mat1f &distances,
+void placeStart(std::vector<QPointF> &points, std::vector<float> &pointDistances, const FloatGrid &distances,
     double halfWidth)
 {
     alignStart(points);
@@ -104,7 +104,7 @@ void reverse(MiddleLine &line)
 }
 
 // A line shorter than it is wide is a dot at its thickest; a longer one's free ends go to their round ends' centres.
-void placeFreeEnds(MiddleLine &line, const cv::Mat1f &distances, double width)
+void placeFreeEnds(MiddleLine &line, const FloatGrid &distances, double width)
 {
     if (line.points.size() < 2)
         return;
@@ -133,14 +133,15 @@ double lineWidth(const std::vector<float> &distances)
 
 } // namespace
 
-std::vector<Stroke> centrelineStrokes(cv::Mat1b &mask, int cleanNoise, double tolerance, const std::atomic<bool> *cancel)
+std::vector<Stroke> centrelineStrokes(ByteGrid &mask, int cleanNoise, double tolerance, const std::atomic<bool> *cancel)
 {
     dropSpecks(mask, cleanNoise);
     throwIfCancelled(cancel);
     // The distances are measured on the ink as it was while the thinning eats a copy: the two share the cores.
-    cv::Mat1f distances;
-    cv::Mat1b skeleton = mask.clone();
-    runTogether({ [&] { cv::distanceTransform(mask, distances, cv::DIST_L2, cv::DIST_MASK_PRECISE); },
+    const FilterFunctions &filters = FilterLibrary::functions();
+    FloatGrid distances(mask.rows(), mask.cols());
+    ByteGrid skeleton = mask;
+    runTogether({ [&] { filters.distanceTransform(std::as_const(mask).pixelRows(), distances.pixelRows()); },
         [&] { thin(skeleton, cancel); } });
     SkeletonGraph graph(skeleton, distances);
     graph.pruneSpurs();
@@ -166,7 +167,7 @@ std::vector<Stroke> centrelineStrokes(cv::Mat1b &mask, int cleanNoise, double to
 CentrelineDrawing traceCentrelines(const QImage &picture, QSize bitmapSize, QSizeF drawingSize,
     const CentrelineSettings &settings, const std::atomic<bool> *cancel)
 {
-    cv::Mat1b mask = inkMask(picture, bitmapSize, settings.ink, cancel);
+    ByteGrid mask = inkMask(picture, bitmapSize, settings.ink, cancel);
     const std::vector<Stroke> strokes = centrelineStrokes(mask, settings.cleanNoise, settings.tolerance, cancel);
     return { strokeSvg(strokes, bitmapSize, drawingSize, settings.colour), int(strokes.size()),
         strokeLength(strokes, bitmapSize, drawingSize) };

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "inkrule.h"
+#include "pixelgrid.h"
 #include "stroke.h"
 
 #include <QByteArray>
@@ -8,8 +9,6 @@
 #include <QRgb>
 #include <QSize>
 #include <QSizeF>
-
-#include <opencv2/core/mat.hpp>
 
 #include <atomic>
 #include <vector>
@@ -35,7 +34,7 @@ struct CentrelineDrawing
 // a loop, its width the line's own. Lines cross and branch at their junctions without a gap; branches shorter than
 // the line is wide are dropped as the ragged edge they come from. Changes mask. Throws Cancelled soon after *cancel
 // turns true.
-std::vector<Stroke> centrelineStrokes(cv::Mat1b &mask, int cleanNoise, double tolerance,
+std::vector<Stroke> centrelineStrokes(ByteGrid &mask, int cleanNoise, double tolerance,
     const std::atomic<bool> *cancel = nullptr);
 
 // The picture, decided into ink by the settings' rule at bitmapSize, drawn as strokes on a drawing of drawingSize

@@ -1,6 +1,8 @@
 #pragma once
 
-#include <opencv2/core/mat.hpp>
+#include "pixelgrid.h"
+
+#include <QtGlobal>
 
 #include <array>
 #include <bit>
@@ -15,18 +17,18 @@ enum Neighbour : unsigned { North = 1, NorthEast = 2, East = 4, SouthEast = 8, S
     NorthWest = 128 };
 
 // The offsets of the neighbours, bit by bit.
-inline const std::array<cv::Point, 8> NeighbourOffsets
-    = { cv::Point(0, -1), cv::Point(1, -1), cv::Point(1, 0), cv::Point(1, 1), cv::Point(0, 1), cv::Point(-1, 1),
-          cv::Point(-1, 0), cv::Point(-1, -1) };
+inline const std::array<PixelPoint, 8> NeighbourOffsets
+    = { PixelPoint { 0, -1 }, PixelPoint { 1, -1 }, PixelPoint { 1, 0 }, PixelPoint { 1, 1 }, PixelPoint { 0, 1 },
+          PixelPoint { -1, 1 }, PixelPoint { -1, 0 }, PixelPoint { -1, -1 } };
 
 // neighbourBits of a pixel at a side of the mask, whose neighbours outside it count as 0.
-unsigned edgeNeighbourBits(const cv::Mat1b &mask, int x, int y);
+unsigned edgeNeighbourBits(const ByteGrid &mask, int x, int y);
 
 // Which neighbours of (x, y) are not 0; those outside the mask are. Called for each pixel of a line and more: a pixel
 // away from the mask's sides reads its three rows inline.
-inline unsigned neighbourBits(const cv::Mat1b &mask, int x, int y)
+inline unsigned neighbourBits(const ByteGrid &mask, int x, int y)
 {
-    if (x <= 0 || y <= 0 || x + 1 >= mask.cols || y + 1 >= mask.rows)
+    if (x <= 0 || y <= 0 || x + 1 >= mask.cols() || y + 1 >= mask.rows())
         return edgeNeighbourBits(mask, x, y);
     const uchar *above = mask[y - 1], *row = mask[y], *below = mask[y + 1];
     return unsigned(above[x] != 0) | unsigned(above[x + 1] != 0) << 1 | unsigned(row[x + 1] != 0) << 2

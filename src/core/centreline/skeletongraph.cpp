@@ -16,13 +16,13 @@ namespace {
 // The marks of a skeleton's pixels while the graph is read from it.
 enum Mark : uchar { Paper = 0, Unread = 1, Read = 2, NodePixel = 3 };
 
-qint64 key(cv::Point pixel, int width)
+qint64 key(PixelPoint pixel, int width)
 {
     return qint64(pixel.y) * width + pixel.x;
 }
 
 // A pixel's centre: the drawing's coordinates run along the pixels' edges, as the engine's do.
-QPointF centreOf(cv::Point pixel)
+QPointF centreOf(PixelPoint pixel)
 {
     return { pixel.x + 0.5, pixel.y + 0.5 };
 }
@@ -36,8 +36,8 @@ constexpr double SpreadWidths = 3;
 
 } // namespace
 
-SkeletonGraph::SkeletonGraph(cv::Mat1b &skeleton, const cv::Mat1f &distances)
-    : m_width(skeleton.cols)
+SkeletonGraph::SkeletonGraph(ByteGrid &skeleton, const FloatGrid &distances)
+    : m_width(skeleton.cols())
 {
     findNodes(skeleton, distances);
     traceEdges(skeleton, distances);
@@ -47,7 +47,7 @@ SkeletonGraph::SkeletonGraph(cv::Mat1b &skeleton, const cv::Mat1f &distances)
             m_dots.push_back(int(node));
 }
 
-int SkeletonGraph::nodeAt(cv::Point pixel) const
+int SkeletonGraph::nodeAt(PixelPoint pixel) const
 {
     const auto found = m_nodeAt.find(key(pixel, m_width));
     return found == m_nodeAt.end() ? -1 : found->second;
@@ -55,34 +55,34 @@ int SkeletonGraph::nodeAt(cv::Point pixel) const
 
 // Every pixel without exactly two neighbours is part of a node: an end, a junction or a dot. Touching junction
 // pixels are one node, at their centre.
-void SkeletonGraph::findNodes(cv::Mat1b &skeleton, const cv::Mat1f &distances)
+void SkeletonGraph::findNodes(ByteGrid &skeleton, const FloatGrid &distances)
 {
-    std::vector<cv::Point> pixels;
-    for (int y = 0; y < skeleton.rows; ++y)
-        forEachNonZero(skeleton[y], skeleton.cols, [&](int x) {
+    std::vector<PixelPoint> pixels;
+    for (int y = 0; y < skeleton.rows(); ++y)
+        forEachNonZero(skeleton[y], skeleton.cols(), [&](int x) {
             if (__builtin_popcount(neighbourBits(skeleton, x, y)) != 2)
                 pixels.push_back({ x, y });
         });
-    for (const cv::Point &pixel : pixels)
+    for (const PixelPoint &pixel : pixels)
         skeleton(pixel) = NodePixel;
     m_nodePixels = pixels;
-    for (const cv::Point &seed : pixels) {
+    for (const PixelPoint &seed : pixels) {
         if (nodeAt(seed) >= 0)
             continue;
         const int node = int(m_nodes.size());
-        std::vector<cv::Point> group { seed };
+        std::vector<PixelPoint> group { seed };
         m_nodeAt[key(seed, m_width)] = node;
         for (size_t i = 0; i < group.size(); ++i)
-            for (const cv::Point &offset : NeighbourOffsets) {
-                const cv::Point next = group[i] + offset;
-                if (next.x < 0 || next.y < 0 || next.x >= skeleton.cols || next.y >= skeleton.rows
+            for (const PixelPoint &offset : NeighbourOffsets) {
+                const PixelPoint next = group[i] + offset;
+                if (next.x < 0 || next.y < 0 || next.x >= skeleton.cols() || next.y >= skeleton.rows()
                     || skeleton(next) != NodePixel || nodeAt(next) >= 0)
                     continue;
                 m_nodeAt[key(next, m_width)] = node;
                 group.push_back(next);
             }
         Node added;
-        for (const cv::Point &pixel : group) {
+        for (const PixelPoint &pixel : group) {
             added.centre += centreOf(pixel);
             added.radius = std::max(added.radius, distances(pixel));
         }
@@ -93,18 +93,18 @@ void SkeletonGraph::findNodes(cv::Mat1b &skeleton, const cv::Mat1f &distances)
 
 // Follows the run of two-neighbour pixels that starts at next, coming from from, to the node it ends at.
 void SkeletonGraph::walk(
-    cv::Mat1b &skeleton, const cv::Mat1f &distances, cv::Point from, cv::Point next, Edge &edge) const
+    ByteGrid &skeleton, const FloatGrid &distances, PixelPoint from, PixelPoint next, Edge &edge) const
 {
-    cv::Point previous = from;
-    cv::Point current = next;
+    PixelPoint previous = from;
+    PixelPoint current = next;
     while (skeleton(current) != NodePixel) {
         skeleton(current) = Read;
         edge.points.push_back(centreOf(current));
         edge.distances.push_back(distances(current));
         const unsigned bits = neighbourBits(skeleton, current.x, current.y);
-        cv::Point following = current;
+        PixelPoint following = current;
         for (int i = 0; i < 8; ++i) {
-            const cv::Point candidate = current + NeighbourOffsets[size_t(i)];
+            const PixelPoint candidate = current + NeighbourOffsets[size_t(i)];
             if ((bits >> i & 1) && candidate != previous && skeleton(candidate) != Read)
                 following = candidate;
         }
@@ -115,14 +115,14 @@ void SkeletonGraph::walk(
     }
 }
 
-void SkeletonGraph::traceEdges(cv::Mat1b &skeleton, const cv::Mat1f &distances)
+void SkeletonGraph::traceEdges(ByteGrid &skeleton, const FloatGrid &distances)
 {
     // Node pixels touch only pixels of their own node or runs: two touching node pixels are one node.
-    for (const cv::Point &pixel : m_nodePixels) {
+    for (const PixelPoint &pixel : m_nodePixels) {
         const int node = nodeAt(pixel);
         const unsigned bits = neighbourBits(skeleton, pixel.x, pixel.y);
         for (int i = 0; i < 8; ++i) {
-            const cv::Point next = pixel + NeighbourOffsets[size_t(i)];
+            const PixelPoint next = pixel + NeighbourOffsets[size_t(i)];
             if (!(bits >> i & 1) || skeleton(next) != Unread)
                 continue;
             Edge edge;
@@ -142,9 +142,9 @@ void SkeletonGraph::traceEdges(cv::Mat1b &skeleton, const cv::Mat1f &distances)
 }
 
 // The node a run ends at: the one next to its last pixel, other than where it began when it has a choice.
-int SkeletonGraph::endNode(const cv::Mat1b &skeleton, const Edge &edge) const
+int SkeletonGraph::endNode(const ByteGrid &skeleton, const Edge &edge) const
 {
-    const cv::Point last(int(edge.points.back().x()), int(edge.points.back().y())); // its pixel
+    const PixelPoint last(int(edge.points.back().x()), int(edge.points.back().y())); // its pixel
     const unsigned bits = neighbourBits(skeleton, last.x, last.y);
     int end = -1;
     for (int i = 0; i < 8; ++i) {
@@ -156,10 +156,10 @@ int SkeletonGraph::endNode(const cv::Mat1b &skeleton, const Edge &edge) const
 }
 
 // What is left unread is loops without a node.
-void SkeletonGraph::traceLoops(cv::Mat1b &skeleton, const cv::Mat1f &distances)
+void SkeletonGraph::traceLoops(ByteGrid &skeleton, const FloatGrid &distances)
 {
-    for (int y = 0; y < skeleton.rows; ++y)
-        forEachNonZero(skeleton[y], skeleton.cols, [&](int x) {
+    for (int y = 0; y < skeleton.rows(); ++y)
+        forEachNonZero(skeleton[y], skeleton.cols(), [&](int x) {
             if (skeleton(y, x) != Unread)
                 return;
             Edge loop;

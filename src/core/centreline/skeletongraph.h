@@ -1,8 +1,8 @@
 #pragma once
 
-#include <QPointF>
+#include "pixelgrid.h"
 
-#include <opencv2/core/mat.hpp>
+#include <QPointF>
 
 #include <unordered_map>
 #include <vector>
@@ -27,7 +27,7 @@ class SkeletonGraph
 {
 public:
     // skeleton: thinned ink (not 0) on paper (0), changed while read. distances: each pixel's distance to the paper.
-    SkeletonGraph(cv::Mat1b &skeleton, const cv::Mat1f &distances);
+    SkeletonGraph(ByteGrid &skeleton, const FloatGrid &distances);
 
     // Drops each branch from a junction to a free end that is shorter than the line is wide there, over and over
     // until none is left: the ragged edge of a scanned line makes such branches.
@@ -59,12 +59,12 @@ private:
         bool atEnd = false; // its last point, else its first
     };
 
-    void findNodes(cv::Mat1b &skeleton, const cv::Mat1f &distances);
-    void traceEdges(cv::Mat1b &skeleton, const cv::Mat1f &distances);
-    void traceLoops(cv::Mat1b &skeleton, const cv::Mat1f &distances);
-    void walk(cv::Mat1b &skeleton, const cv::Mat1f &distances, cv::Point from, cv::Point next, Edge &edge) const;
-    int nodeAt(cv::Point pixel) const;
-    int endNode(const cv::Mat1b &skeleton, const Edge &edge) const;
+    void findNodes(ByteGrid &skeleton, const FloatGrid &distances);
+    void traceEdges(ByteGrid &skeleton, const FloatGrid &distances);
+    void traceLoops(ByteGrid &skeleton, const FloatGrid &distances);
+    void walk(ByteGrid &skeleton, const FloatGrid &distances, PixelPoint from, PixelPoint next, Edge &edge) const;
+    int nodeAt(PixelPoint pixel) const;
+    int endNode(const ByteGrid &skeleton, const Edge &edge) const;
     int degree(int node) const { return int(m_nodes[size_t(node)].edges.size()); }
     double length(const Edge &edge) const;
     void removeEdge(int edge);
@@ -79,7 +79,7 @@ private:
     std::vector<Node> m_nodes;
     std::vector<Edge> m_edges;
     std::unordered_map<qint64, int> m_nodeAt; // by pixel, y * width + x
-    std::vector<cv::Point> m_nodePixels; // in the order of the rows
+    std::vector<PixelPoint> m_nodePixels; // in the order of the rows
     std::vector<int> m_dots; // nodes of a single pixel without neighbours
     int m_width = 0;
 };

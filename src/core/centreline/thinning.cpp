@@ -3,8 +3,7 @@
 #include "error.h"
 #include "neighbourbits.h"
 
-#include <opencv2/core.hpp>
-
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -70,7 +69,7 @@ std::array<uchar, 256> removableTable()
 // One pass of a round over the side facing the neighbour given: the side's pixels in the rows that may change, as
 // they were when the pass began, each taken off in the order of the rows when its neighbours as they are then let
 // it. Marks in next the rows next to each change. Whether any pixel went.
-bool peelSide(cv::Mat1b &mask, cv::Point facing, const std::vector<uchar> &active, std::vector<uchar> &next)
+bool peelSide(ByteGrid &mask, PixelPoint facing, const std::vector<uchar> &active, std::vector<uchar> &next)
 {
     static const std::array<uchar, 256> removable = removableTable();
     bool changed = false;
@@ -78,26 +77,26 @@ bool peelSide(cv::Mat1b &mask, cv::Point facing, const std::vector<uchar> &activ
     // north, and the row in hand for the side facing west, whose pixels' western neighbours have had their turns.
     // Elsewhere a pixel's turn comes after the reading of the pixels it changes.
     const bool keepRow = facing.y < 0 || facing.x < 0;
-    std::vector<uchar> rowAtStart(size_t(mask.cols)), aboveAtStart(size_t(mask.cols));
+    std::vector<uchar> rowAtStart(size_t(mask.cols())), aboveAtStart(size_t(mask.cols()));
     int savedRow = -1;
-    for (int y = 0; y < mask.rows; ++y) {
+    for (int y = 0; y < mask.rows(); ++y) {
         if (!active[size_t(y)])
             continue;
         uchar *row = mask[y];
         if (keepRow)
-            std::memcpy(rowAtStart.data(), row, size_t(mask.cols));
+            std::memcpy(rowAtStart.data(), row, size_t(mask.cols()));
         const uchar *read = keepRow ? rowAtStart.data() : row;
         const uchar *facingRow = read;
         if (facing.y < 0)
             facingRow = y == 0 ? nullptr : savedRow == y - 1 ? aboveAtStart.data() : mask[y - 1];
         else if (facing.y > 0)
-            facingRow = y + 1 == mask.rows ? nullptr : mask[y + 1];
-        forEachFacingZero(read, facingRow, facing.x, mask.cols, [&](int x) {
+            facingRow = y + 1 == mask.rows() ? nullptr : mask[y + 1];
+        forEachFacingZero(read, facingRow, facing.x, mask.cols(), [&](int x) {
             if (!removable[neighbourBits(mask, x, y)])
                 return;
             row[x] = 0;
             changed = true;
-            for (int near = std::max(0, y - 1); near <= std::min(mask.rows - 1, y + 1); ++near)
+            for (int near = std::max(0, y - 1); near <= std::min(mask.rows() - 1, y + 1); ++near)
                 next[size_t(near)] = 1;
         });
         if (facing.y < 0) {
@@ -113,17 +112,17 @@ bool peelSide(cv::Mat1b &mask, cv::Point facing, const std::vector<uchar> &activ
 // Each round peels one layer of pixels off the north, south, east and west sides in turn. The pixels of a side are
 // those it had as the pass began; each goes only if it may by its neighbours as they are when its turn comes, so
 // that a line two pixels thick loses one of them, never both.
-void thin(cv::Mat1b &mask, const std::atomic<bool> *cancel)
+void thin(ByteGrid &mask, const std::atomic<bool> *cancel)
 {
-    static const cv::Point sides[] = { { 0, -1 }, { 0, 1 }, { 1, 0 }, { -1, 0 } };
+    static const PixelPoint sides[] = { { 0, -1 }, { 0, 1 }, { 1, 0 }, { -1, 0 } };
     // Rows without ink never change; after that, only the rows next to a change.
-    std::vector<uchar> active(size_t(mask.rows), 0);
-    for (int y = 0; y < mask.rows; ++y)
-        active[size_t(y)] = uchar(cv::countNonZero(mask.row(y)) > 0);
+    std::vector<uchar> active(size_t(mask.rows()), 0);
+    for (int y = 0; y < mask.rows(); ++y)
+        active[size_t(y)] = uchar(std::any_of(mask[y], mask[y] + mask.cols(), [](uchar pixel) { return pixel != 0; }));
     for (bool changed = true; changed;) {
         changed = false;
         std::vector<uchar> next(active.size(), 0);
-        for (const cv::Point &side : sides) {
+        for (const PixelPoint &side : sides) {
             if (cancel && cancel->load())
                 throw Cancelled();
             changed |= peelSide(mask, side, active, next);

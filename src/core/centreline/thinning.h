@@ -1,6 +1,6 @@
 #pragma once
 
-#include <opencv2/core/mat.hpp>
+#include "pixelgrid.h"
 
 #include <atomic>
 
@@ -10,6 +10,6 @@ namespace Morvide {
 // piece of ink stays one piece, every hole stays a hole, and each line keeps its ends. Afterwards each pixel of a
 // line between two others has exactly those two as its neighbours (8-connected): no corner of a diagonal step is
 // left to look like a fork. Throws Cancelled soon after *cancel turns true.
-void thin(cv::Mat1b &mask, const std::atomic<bool> *cancel = nullptr);
+void thin(ByteGrid &mask, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

@@ -30,7 +30,7 @@ std::vector<Stroke> traced(const Shape &shape)
     for (const QPolygonF &line : shape.lines)
         painter.drawPolyline(line);
     painter.end();
-    cv::Mat1b mask = inkMask(image, image.size(), {});
+    ByteGrid mask = inkMask(image, image.size(), {});
     return centrelineStrokes(mask, 3, 1.0);
 }
 

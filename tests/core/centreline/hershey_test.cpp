@@ -159,7 +159,7 @@ TEST_P(HersheyTextTrace, FindsThePensPaths)
     const QSize size(int(30 * 8 * scale), int(75 * scale));
     const QImage picture = damaged(HersheyText::draw(truth, size, textCase.width), textCase.damage);
 
-    cv::Mat1b mask = inkMask(picture, picture.size(), {});
+    ByteGrid mask = inkMask(picture, picture.size(), {});
     const std::vector<Stroke> strokes = centrelineStrokes(mask, 3, 1.0);
 
     std::vector<QPolygonF> traced;

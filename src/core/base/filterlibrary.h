@@ -1,0 +1,21 @@
+#pragma once
+
+#include "filterfunctions.h"
+
+#include <QString>
+
+namespace Morvide {
+
+// The filter module beside the program (morvide-filters.so, in the folder of the running executable), loaded on
+// first use and never unloaded.
+class FilterLibrary
+{
+public:
+    // The module's functions. Throws Error naming the module when it cannot be loaded; the next call tries again.
+    static const FilterFunctions &functions();
+
+    // Where the module is looked for.
+    static QString modulePath();
+};
+
+} // namespace Morvide
