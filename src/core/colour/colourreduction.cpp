@@ -340,13 +340,15 @@ QImage remapped(const QImage &picture, const NearestColour &nearest, const std::
     if (labels.isNull())
         throw std::bad_alloc();
     adviseHugePages(labels);
+    // QImage's accessors are calls into Qt, not inlined: the loops read the width once.
+    const int width = picture.width();
     runOnRows(
         picture.height(),
         [&](int first, int end) {
             for (int y = first; y < end; ++y) {
                 const uchar *rgb = picture.constScanLine(y);
                 uchar *out = labels.scanLine(y);
-                for (int x = 0; x < picture.width(); ++x, rgb += 3)
+                for (int x = 0; x < width; ++x, rgb += 3)
                     out[x] = nearest(rgb[0], rgb[1], rgb[2]);
             }
         },
@@ -358,10 +360,11 @@ void leaveOut(QImage &labels, const QImage &leftOut)
 {
     if (leftOut.isNull())
         return;
+    const int width = labels.width();
     for (int y = 0; y < labels.height(); ++y) {
         const uchar *grey = leftOut.constScanLine(y);
         uchar *row = labels.scanLine(y);
-        for (int x = 0; x < labels.width(); ++x)
+        for (int x = 0; x < width; ++x)
             if (grey[x] >= HalfGrey)
                 row[x] = ReducedColours::Paper;
     }

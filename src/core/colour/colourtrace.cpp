@@ -35,44 +35,71 @@ constexpr int BorderReach = 8;
 constexpr uchar Within = 1; // within BorderReach
 constexpr uchar Close = 2; // within Reach
 
-// Running counts over a window of 2 reach + 1 along a line of n values: out[i] = whether any of in[i - reach ..
-// i + reach] is set, with in and out stepping by the strides given.
-void spread(const uchar *in, ptrdiff_t inStride, uchar *out, ptrdiff_t outStride, int n, int reach)
+// Bits of the marks nearRank makes along each row first.
+constexpr uchar WithinAcross = 1;
+constexpr uchar CloseAcross = 2;
+
+// Whether any pixel of row [x - reach, x + reach] is rank, for each x, as bit in out[x] (running counts).
+void markAcross(const uchar *row, int width, int rank, int reach, uchar bit, uchar *out)
 {
     int inWindow = 0;
-    for (int i = 0; i < std::min(n, reach); ++i)
-        inWindow += in[i * inStride] != 0;
-    for (int i = 0; i < n; ++i) {
-        if (i + reach < n)
-            inWindow += in[(i + reach) * inStride] != 0;
-        out[i * outStride] = inWindow > 0;
-        if (i - reach >= 0)
-            inWindow -= in[(i - reach) * inStride] != 0;
+    for (int x = 0; x < std::min(width, reach); ++x)
+        inWindow += row[x] == rank;
+    for (int x = 0; x < width; ++x) {
+        if (x + reach < width)
+            inWindow += row[x + reach] == rank;
+        if (inWindow > 0)
+            out[x] |= bit;
+        if (x - reach >= 0)
+            inWindow -= row[x - reach] == rank;
     }
 }
 
-// For each pixel of box, how near a pixel of the given rank lies, across or diagonally: Close, Within or 0.
+// Adds (sign 1) or takes away (-1) a row's marks of bit to the columns' running counts.
+void countDown(std::vector<int> &counts, const uchar *across, uchar bit, int sign)
+{
+    for (size_t x = 0; x < counts.size(); ++x)
+        counts[x] += sign * ((across[x] & bit) != 0);
+}
+
+// For each pixel of box, how near a pixel of the given rank lies, across or diagonally: Close, Within or 0. Along
+// each row first, then down the columns with a running count for each column, the rows in order so that memory is
+// read as it lies; bands of rows share the cores.
 std::vector<uchar> nearRank(const QImage &ranks, QRect box, int rank)
 {
     const int width = box.width(), height = box.height();
-    std::vector<uchar> is(size_t(width) * size_t(height)), alongRow(is.size()), within(is.size()), close(is.size());
-    for (int y = 0; y < height; ++y) {
-        const uchar *row = ranks.constScanLine(box.top() + y) + box.left();
-        uchar *marks = is.data() + size_t(y) * size_t(width);
-        for (int x = 0; x < width; ++x)
-            marks[x] = row[x] == rank;
-    }
-    for (const auto &[reach, out] : { std::pair(BorderReach, &within), std::pair(Reach, &close) }) {
-        for (int y = 0; y < height; ++y) {
-            const size_t start = size_t(y) * size_t(width);
-            spread(is.data() + start, 1, alongRow.data() + start, 1, width, reach);
+    const auto at = [width](std::vector<uchar> &marks, int y) { return marks.data() + size_t(y) * size_t(width); };
+    std::vector<uchar> across(size_t(width) * size_t(height)), near(across.size());
+    runOnRows(height, [&](int first, int end) {
+        for (int y = first; y < end; ++y) {
+            const uchar *row = ranks.constScanLine(box.top() + y) + box.left();
+            markAcross(row, width, rank, BorderReach, WithinAcross, at(across, y));
+            markAcross(row, width, rank, Reach, CloseAcross, at(across, y));
         }
-        for (int x = 0; x < width; ++x)
-            spread(alongRow.data() + x, width, out->data() + x, width, height, reach);
-    }
-    for (size_t i = 0; i < within.size(); ++i)
-        within[i] = close[i] ? Close : within[i] ? Within : 0;
-    return within;
+    });
+    runOnRows(height, [&](int first, int end) {
+        const auto columns = static_cast<size_t>(width);
+        std::vector<int> within(columns), close(columns);
+        // The window of the band's first row, but for its last row, which the loop adds.
+        for (int y = std::max(0, first - BorderReach); y < std::min(height, first + BorderReach); ++y)
+            countDown(within, at(across, y), WithinAcross, 1);
+        for (int y = std::max(0, first - Reach); y < std::min(height, first + Reach); ++y)
+            countDown(close, at(across, y), CloseAcross, 1);
+        for (int y = first; y < end; ++y) {
+            if (y + BorderReach < height)
+                countDown(within, at(across, y + BorderReach), WithinAcross, 1);
+            if (y + Reach < height)
+                countDown(close, at(across, y + Reach), CloseAcross, 1);
+            uchar *out = at(near, y);
+            for (int x = 0; x < width; ++x)
+                out[x] = close[size_t(x)] > 0 ? Close : within[size_t(x)] > 0 ? Within : 0;
+            if (y - BorderReach >= 0)
+                countDown(within, at(across, y - BorderReach), WithinAcross, -1);
+            if (y - Reach >= 0)
+                countDown(close, at(across, y - Reach), CloseAcross, -1);
+        }
+    });
+    return near;
 }
 
 // Where each rank's pixels are and how many there are.
@@ -146,6 +173,8 @@ class LayerInk
 public:
     LayerInk(const QImage &ranks, int layer, QRect box)
         : m_ranks(ranks)
+        , m_width(ranks.width())
+        , m_height(ranks.height())
         , m_layer(layer)
         , m_box(box)
         , m_nearOwn(box.isEmpty() ? std::vector<uchar>() : nearRank(ranks, box, layer))
@@ -156,8 +185,8 @@ public:
         const bool inBox = y >= m_box.top() && y <= m_box.bottom();
         const uchar *near = inBox ? m_nearOwn.data() + size_t(y - m_box.top()) * size_t(m_box.width()) : nullptr;
         const uchar *row = m_ranks.constScanLine(y);
-        const int width = m_ranks.width();
-        const bool nearBorder = y < BorderReach || y >= m_ranks.height() - BorderReach;
+        const int width = m_width;
+        const bool nearBorder = y < BorderReach || y >= m_height - BorderReach;
         for (int x = 0; x < width; x += 8, ++bits) {
             uchar packed = 0;
             const int end = std::min(8, width - x);
@@ -181,10 +210,13 @@ private:
             return false;
         const uchar nearness = near[x - m_box.left()];
         return nearness == Close
-            || (nearness == Within && (nearBorder || x < BorderReach || x >= m_ranks.width() - BorderReach));
+            || (nearness == Within && (nearBorder || x < BorderReach || x >= m_width - BorderReach));
     }
 
     const QImage &m_ranks;
+    // QImage's accessors are calls into Qt, not inlined: read once for the loops.
+    int m_width;
+    int m_height;
     int m_layer;
     QRect m_box;
     std::vector<uchar> m_nearOwn;

@@ -22,12 +22,14 @@ class Regions
 public:
     explicit Regions(const QImage &labels)
     {
+        // QImage's accessors are calls into Qt, not inlined: the loop reads the width once.
+        const int width = labels.width();
         for (int y = 0; y < labels.height(); ++y) {
             m_rowStart.push_back(m_runs.size());
             const uchar *row = labels.constScanLine(y);
-            for (int x = 0; x < labels.width();) {
+            for (int x = 0; x < width;) {
                 const int start = x;
-                while (x < labels.width() && row[x] == row[start])
+                while (x < width && row[x] == row[start])
                     ++x;
                 m_runs.push_back({ start, x, row[start] });
             }
