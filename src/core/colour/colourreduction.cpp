@@ -152,17 +152,22 @@ struct Sample
 };
 
 // The sample's pixels away from paper: flat ones as the mean of their neighbourhood, any other as it is. The middles
-// of thin lines count as flat, so that a drawing's outlines keep their ink.
+// of thin lines count as flat, so that a drawing's outlines keep their ink. The rows of the sample are taken on all
+// cores, each into its own place, and joined in their order.
 Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QRgb> paper)
 {
     const int width = picture.width(), height = picture.height();
     const int step
         = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
-    Sample sample;
-    size_t flat = 0;
-    double deviation = 0;
-    size_t inAreas = 0;
-    for (int y = 0; y < height; y += step)
+    struct SampleRow
+    {
+        std::vector<SamplePixel> pixels;
+        size_t flat = 0;
+        long long deviation = 0;
+        size_t inAreas = 0;
+    };
+    std::vector<SampleRow> rows(size_t((height + step - 1) / step));
+    const auto takeRow = [&](int y, SampleRow &row) {
         for (int x = 0; x < width; x += step) {
             if (isLeftOut(leftOut, x, y))
                 continue;
@@ -170,19 +175,36 @@ Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QR
             const Rgb own = rgbAt(picture, x, y);
             const Rgb colour = inArea ? meanAround(picture, x, y) : own;
             if (inArea) {
-                deviation += std::abs(own.r - colour.r) + std::abs(own.g - colour.g) + std::abs(own.b - colour.b);
-                ++inAreas;
+                row.deviation += std::abs(own.r - colour.r) + std::abs(own.g - colour.g) + std::abs(own.b - colour.b);
+                ++row.inAreas;
             }
             if (paper && contrast(colour, rgbOf(*paper)) <= PaperTolerance)
                 continue;
             const Depth depth = inArea ? (isInside(picture, x, y) ? Depth::Inside : Depth::Flat)
                                        : (isLineMiddle(picture, x, y) ? Depth::Flat : Depth::Edge);
-            flat += depth != Depth::Edge;
-            sample.pixels.push_back({ colour, depth });
+            row.flat += depth != Depth::Edge;
+            row.pixels.push_back({ colour, depth });
         }
+    };
+    runOnRows(int(rows.size()), [&](int first, int end) {
+        for (int i = first; i < end; ++i)
+            takeRow(i * step, rows[size_t(i)]);
+    });
+    Sample sample;
+    size_t flat = 0, inAreas = 0, pixels = 0;
+    long long deviation = 0; // whole numbers: the sum is the same in any order
+    for (const SampleRow &row : rows)
+        pixels += row.pixels.size();
+    sample.pixels.reserve(pixels);
+    for (const SampleRow &row : rows) {
+        sample.pixels.insert(sample.pixels.end(), row.pixels.begin(), row.pixels.end());
+        flat += row.flat;
+        deviation += row.deviation;
+        inAreas += row.inAreas;
+    }
     const double positions = double((width + step - 1) / step) * double((height + step - 1) / step);
     sample.flatOnly = double(flat) >= FewestFlat * positions;
-    sample.noise = inAreas == 0 ? 0 : deviation / (3.0 * double(inAreas));
+    sample.noise = inAreas == 0 ? 0 : double(deviation) / (3.0 * double(inAreas));
     return sample;
 }
 
