@@ -17,6 +17,10 @@ public:
     explicit TAboutDlg(QWidget *parent = nullptr);
     ~TAboutDlg() override;
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     std::unique_ptr<Ui::TAboutDlg> ui;
+    bool credited = false;
 };

@@ -44,6 +44,10 @@ QT_QPA_PLATFORM=offscreen strace -ff -qq -e trace=%file -o "$work/morvide.strace
 cat "$work"/morvide.strace.* >"$work/morvide.strace"
 grep -F "\"$engine\"" "$work/morvide.strace" | grep -q ') = 0$' ||
   fail_showing <(grep -F RevodurEvozivi.exe "$work/morvide.strace") "bin/morvide did not find its engine at $engine"
+# What only a drawing, a filter or the About box needs waits for them: a start without a picture loads none of it.
+if grep -E 'morvide-filters\.so|librsvg' "$work/morvide.strace" | grep -v ENOENT >"$work/loaded.log"; then
+  fail_showing "$work/loaded.log" "bin/morvide loads the filter module or librsvg as it starts"
+fi
 
 desktop_entry=$prefix/share/applications/$app_id.desktop
 desktop-file-validate "$desktop_entry" >"$work/desktop.log" 2>&1 ||

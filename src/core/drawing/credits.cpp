@@ -92,7 +92,8 @@ QStringList credits(const QString &enginePath)
             QStringLiteral("libpng"), QString::fromLatin1(png_get_libpng_ver(nullptr)), QStringLiteral("libpng-2.0")),
         jpegCredit(),
         credit(QStringLiteral("libimagequant"), imagequantVersion(), QStringLiteral("GPL-3.0-or-later")),
-        credit(QStringLiteral("OpenCV"), QString::fromLatin1(FilterLibrary::functions().version()), QStringLiteral("Apache-2.0")),
+        credit(QStringLiteral("OpenCV"), QString::fromLatin1(FilterLibrary::functions().version()),
+            QStringLiteral("Apache-2.0")),
         credit(QStringLiteral("Clipper"), QStringLiteral(CLIPPER_VERSION), QStringLiteral("BSL-1.0")),
         QString(),
         (engine.isEmpty() ? QStringLiteral("Potrace by Peter Selinger") : engine)
