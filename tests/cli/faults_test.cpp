@@ -306,7 +306,7 @@ TEST_F(MorvideTrace, WithoutItsFilterModuleOnlyTheFilteredTracesFail)
         EXPECT_EQ(result.exitCode, 1) << filtered.join(' ').toStdString();
         EXPECT_TRUE(result.err.contains("rectangle.bmp: The image filters could not be loaded: "))
             << result.err.toStdString();
-        EXPECT_TRUE(result.err.contains(folder + "/morvide-filters.so is missing")) << result.err.toStdString();
+        EXPECT_TRUE(result.err.contains(folder + "/modules/morvide-filters.so is missing")) << result.err.toStdString();
         EXPECT_FALSE(QFile::exists(path("filtered.svg")));
     }
 }

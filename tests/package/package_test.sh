@@ -71,7 +71,7 @@ while read -r kind path target; do
 done <<'FILES'
 f usr/lib/morvide/morvide
 f usr/lib/morvide/morvide-trace
-f usr/lib/morvide/morvide-filters.so
+f usr/lib/morvide/modules/morvide-filters.so
 l usr/lib/morvide/RevodurEvozivi.exe ../../bin/potrace
 l usr/bin/morvide ../lib/morvide/morvide
 l usr/bin/morvide-trace ../lib/morvide/morvide-trace
@@ -86,6 +86,9 @@ f usr/share/zsh/vendor-completions/_morvide-trace
 f usr/share/doc/morvide/copyright
 f usr/share/doc/morvide/changelog.Debian.gz
 FILES
+# No maintainer scripts: the filter module is the programs' own, and ldconfig has nothing to learn of it.
+scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E '(pre|post)(inst|rm)$' || true)
+[[ -z $scripts ]] || fail "the package has maintainer scripts: $scripts"
 # Left to dpkg's triggers: a MIME cache of the package's own would replace the system's.
 [[ ! -e $contents/usr/share/applications/mimeinfo.cache ]] || fail "the package holds a MIME cache"
 

@@ -42,7 +42,7 @@ QString FilterLibrary::modulePath()
     // The executable's own folder, through any link to it (an installed program is started from a link in bin);
     // the program may have no QCoreApplication (the tests) to ask.
     const QString executable = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
-    return QDir(QFileInfo(executable).path()).filePath(QStringLiteral("morvide-filters.so"));
+    return QDir(QFileInfo(executable).path()).filePath(QStringLiteral("modules/morvide-filters.so"));
 }
 
 } // namespace Morvide

@@ -6,7 +6,7 @@
 
 namespace Morvide {
 
-// The filter module beside the program (morvide-filters.so, in the folder of the running executable), loaded on
+// The filter module of the program (modules/morvide-filters.so in the folder of the running executable), loaded on
 // first use and never unloaded.
 class FilterLibrary
 {
