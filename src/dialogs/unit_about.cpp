@@ -3,8 +3,8 @@
 #include "ui_unit_about.h"
 
 #include "credits.h"
-#include "error.h"
 #include "engineargs.h"
+#include "error.h"
 #include "secondarywindow.h"
 
 #include <QCoreApplication>
