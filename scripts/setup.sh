@@ -64,8 +64,10 @@ configure_and_build() {
 # The whole test suite once more, built with AddressSanitizer and UndefinedBehaviorSanitizer: a memory error,
 # undefined behaviour or a leak of ours fails the test where it happens.
 sanitized_build_dir="$build_dir-sanitize"
+# Stacks are unwound in full at each allocation: Qt is built without frame pointers, so the fast unwinder stops at
+# Qt's first frame, and a leak in Qt could not be told apart by its callers (about a fifth more time).
 sanitizer_environment=(
-  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0
+  ASAN_OPTIONS=detect_leaks=1:halt_on_error=1:detect_stack_use_after_return=0:fast_unwind_on_malloc=0
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   LSAN_OPTIONS="suppressions=$root/tests/sanitizers/leaks.supp:print_suppressions=0"
 )
