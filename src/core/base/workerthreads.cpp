@@ -29,6 +29,11 @@ ThreadLimit::~ThreadLimit()
     threadLimit = m_outer;
 }
 
+int threadsAtOnce()
+{
+    return threadLimit > 0 ? threadLimit : QThread::idealThreadCount();
+}
+
 void runOnThreads(int count, const std::function<void()> &work)
 {
     const int limit = threadLimit;

@@ -21,6 +21,9 @@ private:
     int m_outer;
 };
 
+// The threads at once the functions below may use: the ThreadLimit's, or one per core.
+int threadsAtOnce();
+
 // Runs work on this thread and on up to count - 1 helper threads at once (fewer under a ThreadLimit), as many as can
 // be started (a process limit may refuse some), and returns when all have ended. The work shares itself out among
 // them.

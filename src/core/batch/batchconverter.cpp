@@ -77,6 +77,11 @@ bool BatchConverter::upToDate(qsizetype index) const
 // arguments Save as would give; else the drawing's SVG, drawn as the target's format where that is no SVG.
 void BatchConverter::convert(BatchReport::Entry &entry)
 {
+    // The engines at once are shared among the images at once, and so are the threads that decode and prepare the
+    // pictures: a single image traces its colours with all, and with one job at once one thing runs at a time.
+    const auto imagesAtOnce = std::min<qsizetype>(m_batch.jobs, m_share.size());
+    const int perImage = int(std::max<qsizetype>(1, m_batch.jobs / imagesAtOnce));
+    const ThreadLimit threads(perImage);
     SourcePicture opened = loadSourceImage(entry.input);
     // A picture from a subfolder keeps it under the output folder.
     if (const QString folder = QFileInfo(entry.output).path(); !QDir().mkpath(folder))
@@ -89,11 +94,6 @@ void BatchConverter::convert(BatchReport::Entry &entry)
     bool anyInk = true;
     std::optional<int> paths;
     const TraceSettings &settings = m_batch.settings;
-    // The engines at once are shared among the images at once, and so are the threads that prepare the pictures: a
-    // single image traces its colours with all, and with one job at once one thing runs at a time.
-    const auto imagesAtOnce = std::min<qsizetype>(m_batch.jobs, m_share.size());
-    const int perImage = int(std::max<qsizetype>(1, m_batch.jobs / imagesAtOnce));
-    const ThreadLimit threads(perImage);
     if (!drawnFromSvg(entry.output, planTrace(opened.picture, settings))) {
         const auto inkColour = settings.inkColour == InkColour::Picture ? std::optional(inkColourOf(opened, settings))
                                                                         : std::nullopt;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <new>
 #include <vector>
 
 namespace Morvide {
@@ -213,12 +215,28 @@ private:
     const QImage &m_picture;
 };
 
+// A copy made on every core: a page's labels copied on one core take a tenth of a second.
+QImage copyOnCores(const QImage &image)
+{
+    QImage copy(image.size(), image.format());
+    if (copy.isNull())
+        throw std::bad_alloc();
+    copy.setColorTable(image.colorTable());
+    const uchar *from = image.constBits();
+    uchar *to = copy.bits();
+    const auto rowBytes = size_t(image.bytesPerLine());
+    runOnRows(image.height(), [&](int first, int end) {
+        std::memcpy(to + size_t(first) * rowBytes, from + size_t(first) * rowBytes, size_t(end - first) * rowBytes);
+    });
+    return copy;
+}
+
 } // namespace
 
 void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks, std::optional<QRgb> paper,
     const std::atomic<bool> *cancel)
 {
-    const QImage before = labels.copy();
+    const QImage before = copyOnCores(labels);
     const Labels chooser(picture, before, inks, paper);
     const EdgeFinder edges(picture);
     runOnRows(

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <mutex>
 #include <numeric>
 #include <vector>
@@ -39,8 +40,9 @@ constexpr uchar Close = 2; // within Reach
 constexpr uchar WithinAcross = 1;
 constexpr uchar CloseAcross = 2;
 
-// Whether any pixel of row [x - reach, x + reach] is rank, for each x, as bit in out[x] (running counts).
-void markAcross(const uchar *row, int width, int rank, int reach, uchar bit, uchar *out)
+// Whether any pixel of row [x - reach, x + reach] is rank, for each x, as bit in out[x] (running counts). The first
+// mark of a row sets out[x], the next add to it.
+void markAcross(const uchar *row, int width, int rank, int reach, uchar bit, bool first, uchar *out)
 {
     int inWindow = 0;
     for (int x = 0; x < std::min(width, reach); ++x)
@@ -48,8 +50,8 @@ void markAcross(const uchar *row, int width, int rank, int reach, uchar bit, uch
     for (int x = 0; x < width; ++x) {
         if (x + reach < width)
             inWindow += row[x + reach] == rank;
-        if (inWindow > 0)
-            out[x] |= bit;
+        const uchar mark = inWindow > 0 ? bit : 0;
+        out[x] = first ? mark : uchar(out[x] | mark);
         if (x - reach >= 0)
             inWindow -= row[x - reach] == rank;
     }
@@ -64,17 +66,20 @@ void countDown(std::vector<int> &counts, const uchar *across, uchar bit, int sig
 
 // For each pixel of box, how near a pixel of the given rank lies, across or diagonally: Close, Within or 0. Along
 // each row first, then down the columns with a running count for each column, the rows in order so that memory is
-// read as it lies; bands of rows share the cores.
-std::vector<uchar> nearRank(const QImage &ranks, QRect box, int rank)
+// read as it lies; bands of rows share the cores. Every byte is written, none filled first: a page's worth of zeros
+// would be written on one core.
+std::unique_ptr<uchar[]> nearRank(const QImage &ranks, QRect box, int rank)
 {
     const int width = box.width(), height = box.height();
-    const auto at = [width](std::vector<uchar> &marks, int y) { return marks.data() + size_t(y) * size_t(width); };
-    std::vector<uchar> across(size_t(width) * size_t(height)), near(across.size());
+    const auto at = [width](std::unique_ptr<uchar[]> &marks, int y) { return marks.get() + size_t(y) * size_t(width); };
+    const size_t pixels = size_t(width) * size_t(height);
+    auto across = std::make_unique_for_overwrite<uchar[]>(pixels);
+    auto near = std::make_unique_for_overwrite<uchar[]>(pixels);
     runOnRows(height, [&](int first, int end) {
         for (int y = first; y < end; ++y) {
             const uchar *row = ranks.constScanLine(box.top() + y) + box.left();
-            markAcross(row, width, rank, BorderReach, WithinAcross, at(across, y));
-            markAcross(row, width, rank, Reach, CloseAcross, at(across, y));
+            markAcross(row, width, rank, BorderReach, WithinAcross, true, at(across, y));
+            markAcross(row, width, rank, Reach, CloseAcross, false, at(across, y));
         }
     });
     runOnRows(height, [&](int first, int end) {
@@ -177,13 +182,13 @@ public:
         , m_height(ranks.height())
         , m_layer(layer)
         , m_box(box)
-        , m_nearOwn(box.isEmpty() ? std::vector<uchar>() : nearRank(ranks, box, layer))
+        , m_nearOwn(box.isEmpty() ? nullptr : nearRank(ranks, box, layer))
     { }
 
     void packRow(int y, uchar *bits) const
     {
         const bool inBox = y >= m_box.top() && y <= m_box.bottom();
-        const uchar *near = inBox ? m_nearOwn.data() + size_t(y - m_box.top()) * size_t(m_box.width()) : nullptr;
+        const uchar *near = inBox ? m_nearOwn.get() + size_t(y - m_box.top()) * size_t(m_box.width()) : nullptr;
         const uchar *row = m_ranks.constScanLine(y);
         const int width = m_width;
         const bool nearBorder = y < BorderReach || y >= m_height - BorderReach;
@@ -219,7 +224,7 @@ private:
     int m_height;
     int m_layer;
     QRect m_box;
-    std::vector<uchar> m_nearOwn;
+    std::unique_ptr<uchar[]> m_nearOwn;
 };
 
 QByteArray traceLayer(const QString &enginePath, const ReducedColours &reduced, const QString &argumentTemplate,

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "hugepages.h"
 #include "overwhite.h"
+#include "trailingworker.h"
 
 #include <png.h>
 
@@ -159,26 +160,34 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
     }
 
     // Four channels: composited a band at a time, once its rows are whole: at once, or after the last pass of an
-    // interlaced picture, which is held whole until then.
+    // interlaced picture, which is held whole until then. A band is composited beside the decoding of the next, which
+    // goes into the other of two buffers.
     OverWhite overWhite(size);
     overWhite.setDotsPerMeter(perMetre ? int(dotsX) : 0, perMetre ? int(dotsY) : 0);
     const bool deep = png_get_bit_depth(png, info) == 16;
     const bool interlaced = passes > 1;
-    QImage rows(size.width(), interlaced ? size.height() : BandRows,
-        deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888);
-    if (overWhite.isNull() || rows.isNull())
+    const QImage::Format format = deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888;
+    QImage buffers[2] = { QImage(size.width(), interlaced ? size.height() : BandRows, format),
+        interlaced ? QImage() : QImage(size.width(), BandRows, format) };
+    if (overWhite.isNull() || buffers[0].isNull() || (!interlaced && buffers[1].isNull()))
         throw Error(QStringLiteral("too large to hold in memory"));
+    TrailingWorker compositor; // after what it uses: it ends its last band before they go
+    int band = 0;
     for (int pass = 0; pass < passes; ++pass) {
         for (int top = 0; top < size.height(); top += BandRows) {
             watch.throwIfCancelled();
             const int count = std::min(BandRows, size.height() - top);
             const int at = interlaced ? top : 0;
+            QImage &rows = buffers[interlaced ? 0 : band++ % 2];
             decoder.read(rows, at, count, watch);
-            if (pass == passes - 1)
-                overWhite.addRows(
-                    QImage(rows.constScanLine(at), size.width(), count, rows.bytesPerLine(), rows.format()), top);
+            if (pass == passes - 1) {
+                // Its own view of the rows: the compositor touches nothing this thread does.
+                const QImage view(rows.constScanLine(at), size.width(), count, rows.bytesPerLine(), format);
+                compositor.run([&overWhite, view, top] { overWhite.addRows(view, top); });
+            }
         }
     }
+    compositor.finish();
     return overWhite.finish();
 }
 

@@ -343,6 +343,26 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSourceFiles,
         BadFile { "absurd", fixture("absurd-size.png"), "too large (60000 x 60000 pixels)" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A transparent PNG that ends halfway through its pixels: the bands before the cut are being laid over white as the
+// next one fails to decode.
+TEST(SourceImage, TransparentPngCutOffInItsPixelsIsRefusedWithTheReason)
+{
+    QImage noise(200, 300, QImage::Format_ARGB32);
+    QRandomGenerator random(7);
+    for (int y = 0; y < noise.height(); ++y)
+        random.fillRange(reinterpret_cast<quint32 *>(noise.scanLine(y)), noise.width());
+    QByteArray png;
+    QBuffer buffer(&png);
+    ASSERT_TRUE(noise.save(&buffer, "PNG"));
+    const QTemporaryDir folder;
+    const QString file = folder.filePath("cut.png");
+    QFile out(file);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(png.left(png.size() / 2));
+    out.close();
+    EXPECT_EQ(loadError(file), "unable to read image data: the file ends early or cannot be read");
+}
+
 // A progressive JPEG of a few hundred bytes whose frame header claims another size.
 QByteArray progressiveJpegClaiming(QSize claimed)
 {
@@ -402,7 +422,8 @@ quint16 patternSample(int x, int y, int c, bool alpha)
 // Written with libpng, which Qt's writer cannot do for every layout: interlaced, 16 bits with a transparent colour.
 void writePng(const QString &file, const PngLayout &layout, bool interlaced)
 {
-    constexpr int Width = 37, Height = 29; // not whole blocks of the interlacing's 8 x 8
+    // Not whole blocks of the interlacing's 8 x 8, and rows for three bands of decoding.
+    constexpr int Width = 37, Height = 157;
     std::FILE *out = std::fopen(QFile::encodeName(file).constData(), "wb");
     ASSERT_NE(out, nullptr);
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
