@@ -121,7 +121,8 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
     if (!writeAll(device, header.data(), qint64(header.size())))
         return false;
 
-    const int rowsPerChunk = int(std::max<qsizetype>(1, ChunkBytes / rowBytes));
+    // No larger than the picture: a small picture's chunk is not a full one of fresh pages to fault in.
+    const int rowsPerChunk = int(std::clamp<qsizetype>(ChunkBytes / rowBytes, 1, std::max(1, size.height())));
     const int threads = packingThreads(size, rowsPerChunk);
     std::vector<uchar> chunk(size_t(rowsPerChunk) * rowBytes, 0);
     for (int done = 0; done < size.height();) {
