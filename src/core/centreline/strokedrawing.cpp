@@ -1,8 +1,8 @@
 #include "strokedrawing.h"
 
+#include "colournames.h"
 #include "pointmath.h"
 
-#include <QColor>
 #include <QLineF>
 
 #include <cmath>
@@ -59,7 +59,7 @@ QByteArray strokeSvg(const std::vector<Stroke> &strokes, QSize bitmapSize, QSize
                      " width=\"" + width + "pt\" height=\"" + height + "pt\" viewBox=\"0 0 " + width + ' ' + height
         + "\"\n preserveAspectRatio=\"xMidYMid meet\">\n"
           "<g transform=\"scale(" + QByteArray::number(scaleX, 'g', 10) + ',' + QByteArray::number(scaleY, 'g', 10)
-        + ")\"\nfill=\"none\" stroke=\"" + QColor(colour).name().toLatin1()
+        + ")\"\nfill=\"none\" stroke=\"" + colourName(colour).toLatin1()
         + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     for (const Stroke &stroke : strokes)
         svg += "<path stroke-width=\"" + number(stroke.width) + "\" d=\"" + pathData(stroke) + "\"/>\n";

@@ -1,8 +1,8 @@
 #include "colourchoice.h"
 
+#include "colournames.h"
 #include "error.h"
 
-#include <QColor>
 #include <QStringList>
 
 namespace Morvide {
@@ -12,16 +12,11 @@ namespace {
 // A colour by name or number, opaque.
 bool readColour(const QString &text, QRgb &colour)
 {
-    const QColor parsed = QColor::fromString(text.trimmed());
-    if (!parsed.isValid())
+    const std::optional<QRgb> parsed = colourFromName(QStringView(text).trimmed());
+    if (!parsed)
         return false;
-    colour = qRgb(parsed.red(), parsed.green(), parsed.blue());
+    colour = *parsed;
     return true;
-}
-
-QString colourName(QRgb colour)
-{
-    return QColor(colour).name();
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "colourtrace.h"
 
+#include "colournames.h"
 #include "engineargs.h"
 #include "engineinput.h"
 #include "enginerunner.h"
 #include "error.h"
 #include "workerthreads.h"
 
-#include <QColor>
 #include <QRect>
 #include <QThread>
 
@@ -236,7 +236,7 @@ QByteArray traceLayer(const QString &enginePath, const ReducedColours &reduced, 
     const TemporaryFile bitmap = writeEngineBitmap(
         ranks.size(), [&](int y, uchar *bits) { ink.packRow(y, bits); }, cancel);
     const QRgb colour = layer < inkCount ? reduced.inks[layer] : qRgb(0, 0, 0);
-    QStringList arguments { QStringLiteral("-C"), QColor(colour).name() };
+    QStringList arguments { QStringLiteral("-C"), colourName(colour) };
     arguments << fillEngineArguments(
         argumentTemplate, QString::fromLatin1(EngineStandardOutput), bitmap.path(), Backend);
     return runEngine(enginePath, arguments, Backend, cancel);

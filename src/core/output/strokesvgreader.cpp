@@ -1,9 +1,9 @@
 #include "strokesvgreader.h"
 
+#include "colournames.h"
 #include "error.h"
 #include "pathdata.h"
 
-#include <QColor>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -43,10 +43,10 @@ QPointF scaleOf(QStringView transform)
 
 QRgb colourOf(QStringView name)
 {
-    const QColor colour(name.toString());
-    if (!colour.isValid())
+    const std::optional<QRgb> colour = colourFromName(name);
+    if (!colour)
         throw unreadable(QStringLiteral("its stroke \"%1\" is no colour").arg(name));
-    return colour.rgb();
+    return *colour;
 }
 
 QPointF endOf(const Stroke &stroke)

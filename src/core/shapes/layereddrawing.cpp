@@ -1,10 +1,10 @@
 #include "layereddrawing.h"
 
 #include "colourgroupnames.h"
+#include "colournames.h"
 #include "error.h"
 #include "pathdata.h"
 
-#include <QColor>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -82,10 +82,10 @@ QTransform transformOf(QStringView text)
 
 QRgb colourOf(QStringView name)
 {
-    const QColor colour = QColor::fromString(name.trimmed());
-    if (!colour.isValid())
+    const std::optional<QRgb> colour = colourFromName(name.trimmed());
+    if (!colour)
         throw unreadable(QStringLiteral("a group's colour \"%1\" is no colour").arg(name));
-    return colour.rgb();
+    return *colour;
 }
 
 } // namespace

@@ -1,10 +1,10 @@
 #include "reshapedrawing.h"
 
+#include "colournames.h"
 #include "cutout.h"
 #include "error.h"
 #include "layereddrawing.h"
 
-#include <QColor>
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +100,7 @@ Attributes changedAttributes(
     Attributes changes;
     if (options.outlines) {
         changes = { { QStringLiteral("fill"), QStringLiteral("none") },
-            { QStringLiteral("stroke"), QColor(group.colour).name() },
+            { QStringLiteral("stroke"), colourName(group.colour) },
             { QStringLiteral("stroke-width"), QString::number(hairlineWidth(drawing, group), 'g', 6) } };
     }
     if (options.separate) {

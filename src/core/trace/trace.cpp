@@ -1,6 +1,7 @@
 #include "trace.h"
 
 #include "centrelinetrace.h"
+#include "colournames.h"
 #include "colourtrace.h"
 #include "engineargs.h"
 #include "engineinput.h"
@@ -11,7 +12,6 @@
 #include "reshapedrawing.h"
 #include "tracesize.h"
 
-#include <QColor>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +37,7 @@ TraceResult planTrace(const QImage &source, const TraceSettings &settings, std::
     QString drawing = vectorSizeArguments(settings.outputSize, source, size);
     // Before the settings, where the backends that count in pixels, and have no colour, leave it out.
     if (inkColour)
-        drawing += QStringLiteral(" -C ") + QColor(*inkColour).name();
+        drawing += QStringLiteral(" -C ") + colourName(*inkColour);
     plan.engineArgs = engineArgumentTemplate(settings.cleanNoise, settings.simplify, drawing.trimmed());
     plan.pageSize = pageSizeArgument(settings.outputSize, source, size);
     plan.ink = settings.ink;
