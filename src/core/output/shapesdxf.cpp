@@ -10,8 +10,8 @@ QByteArray shapesDxf(const QByteArray &svg)
 {
     const LayeredDrawing drawing(svg);
     const QSizeF size = drawing.sizeInPoints() * MillimetresPerPoint;
-    const QTransform toMillimetres
-        = drawing.toPoints() * QTransform(MillimetresPerPoint, 0, 0, -MillimetresPerPoint, 0, size.height());
+    const AffineTransform toMillimetres
+        = drawing.toPoints() * AffineTransform(MillimetresPerPoint, 0, 0, -MillimetresPerPoint, 0, size.height());
     std::vector<QByteArray> layers;
     for (const QString &name : drawing.groupNames())
         layers.push_back(name.toLatin1());
@@ -19,7 +19,7 @@ QByteArray shapesDxf(const QByteArray &svg)
     DxfDrawing dxf(size, layers);
     for (size_t layer = 0; layer < drawing.groups().size(); ++layer) {
         const ShapeGroup &group = drawing.groups()[layer];
-        const QTransform transform = group.transform * toMillimetres;
+        const AffineTransform transform = group.transform * toMillimetres;
         for (const std::vector<Contour> &shape : group.shapes) {
             for (const Contour &contour : shape) {
                 // Fewer points enclose nothing, and a cutter would only go there and back.

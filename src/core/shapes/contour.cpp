@@ -110,7 +110,7 @@ private:
 
 } // namespace
 
-std::vector<QPointF> Contour::flattened(const QTransform &transform, double tolerance) const
+std::vector<QPointF> Contour::flattened(const AffineTransform &transform, double tolerance) const
 {
     std::vector<QPointF> points { transform.map(start) };
     for (const ContourSegment &segment : segments) {

@@ -1,10 +1,10 @@
 #pragma once
 
+#include "affinetransform.h"
 #include "pathdata.h"
 
 #include <QPointF>
 #include <QStringView>
-#include <QTransform>
 
 #include <vector>
 
@@ -25,7 +25,7 @@ struct Contour
 
     // Its points mapped by transform, each curve flattened there to points within tolerance of it. The way back to
     // the start is left implied: the last point is never the first again.
-    std::vector<QPointF> flattened(const QTransform &transform, double tolerance) const;
+    std::vector<QPointF> flattened(const AffineTransform &transform, double tolerance) const;
 };
 
 // The contours an SVG path's data draws, a shape filled: one from each move, closed whether or not it says so; a

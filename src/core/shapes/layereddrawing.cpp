@@ -5,6 +5,7 @@
 #include "error.h"
 #include "pathdata.h"
 
+#include <QRectF>
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
@@ -50,10 +51,10 @@ double pointsOf(QStringView length, const QString &what)
 }
 
 // "translate(0.000000,40.000000) scale(0.100000,-0.100000)", read as SVG composes it: the last step first.
-QTransform transformOf(QStringView text)
+AffineTransform transformOf(QStringView text)
 {
     static const QRegularExpression step(QStringLiteral("\\s*,?\\s*(\\w+)\\s*\\(([^)]*)\\)"));
-    QTransform transform;
+    AffineTransform transform;
     qsizetype at = 0;
     const QString whole = text.toString();
     while (at < whole.size() && !QStringView(whole).mid(at).trimmed().isEmpty()) {
@@ -63,15 +64,15 @@ QTransform transformOf(QStringView text)
             throw unreadable(QStringLiteral("its transform \"%1\" cannot be read").arg(text));
         const QString name = match.captured(1);
         const std::vector<double> n = numbersOf(match.capturedView(2), QStringLiteral("a transform's value"));
-        QTransform next;
+        AffineTransform next;
         if (name == u"translate" && (n.size() == 1 || n.size() == 2))
-            next = QTransform::fromTranslate(n[0], n.size() == 2 ? n[1] : 0);
+            next = AffineTransform::translation(n[0], n.size() == 2 ? n[1] : 0);
         else if (name == u"scale" && (n.size() == 1 || n.size() == 2))
-            next = QTransform::fromScale(n[0], n.size() == 2 ? n[1] : n[0]);
+            next = AffineTransform::scaling(n[0], n.size() == 2 ? n[1] : n[0]);
         else if (name == u"rotate" && n.size() == 1)
-            next.rotate(n[0]);
+            next = AffineTransform::rotation(n[0]);
         else if (name == u"matrix" && n.size() == 6)
-            next = QTransform(n[0], n[1], n[2], n[3], n[4], n[5]);
+            next = AffineTransform(n[0], n[1], n[2], n[3], n[4], n[5]);
         else
             throw unreadable(QStringLiteral("its transform \"%1\" cannot be read").arg(text));
         transform = next * transform;
@@ -166,8 +167,8 @@ void LayeredDrawing::readRoot(const QXmlStreamReader &xml)
                 QStringLiteral("its view box \"%1\" is no box").arg(attributes.value(QLatin1String("viewBox"))));
         view = QRectF(box[0], box[1], box[2], box[3]);
     }
-    m_toPoints = QTransform::fromTranslate(-view.x(), -view.y())
-        * QTransform::fromScale(m_size.width() / view.width(), m_size.height() / view.height());
+    m_toPoints = AffineTransform::translation(-view.x(), -view.y())
+        * AffineTransform::scaling(m_size.width() / view.width(), m_size.height() / view.height());
 }
 
 // The reader has read a '<' ahead of each tag that follows text by the time it reports the text; a tag's start is

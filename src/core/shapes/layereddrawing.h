@@ -7,7 +7,6 @@
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
-#include <QTransform>
 #include <QXmlStreamAttributes>
 #include <QXmlStreamNamespaceDeclarations>
 
@@ -20,7 +19,7 @@ struct ShapeGroup
 {
     QRgb colour = 0xff000000;
     bool outlined = false; // stroked along its edges, not filled
-    QTransform transform; // from its own units to the drawing's
+    AffineTransform transform; // from its own units to the drawing's
     std::vector<std::vector<Contour>> shapes; // in its own units
     // Its attributes and namespace declarations, for a start tag written anew.
     QXmlStreamAttributes attributes;
@@ -48,7 +47,7 @@ public:
 
     QSizeF sizeInPoints() const { return m_size; }
     // From the drawing's own units to points from its top left corner, y down.
-    QTransform toPoints() const { return m_toPoints; }
+    AffineTransform toPoints() const { return m_toPoints; }
     const std::vector<ShapeGroup> &groups() const { return m_groups; }
     // The groups' names by their colours, as colourGroupNames() gives them.
     QStringList groupNames() const;
@@ -63,7 +62,7 @@ private:
     qsizetype m_rootTagEnd = 0;
     QXmlStreamNamespaceDeclarations m_rootNamespaces;
     QSizeF m_size;
-    QTransform m_toPoints;
+    AffineTransform m_toPoints;
     std::vector<ShapeGroup> m_groups;
 };
 

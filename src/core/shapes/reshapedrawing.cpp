@@ -34,7 +34,7 @@ QString number(double value)
     return text == u"-0" ? QStringLiteral("0") : text;
 }
 
-QString pathOf(const ShapePolygons &shape, const QTransform &transform)
+QString pathOf(const ShapePolygons &shape, const AffineTransform &transform)
 {
     const auto coordinates = [&](QPointF point) {
         point = transform.map(point);
@@ -50,7 +50,7 @@ QString pathOf(const ShapePolygons &shape, const QTransform &transform)
     return QStringLiteral("<path d=\"%1\"/>\n").arg(data);
 }
 
-QTransform inverse(const QTransform &transform)
+AffineTransform inverse(const AffineTransform &transform)
 {
     if (!transform.isInvertible())
         throw Error(QStringLiteral("The drawing's shapes cannot be cut out: a group's transform flattens them"));
@@ -61,11 +61,11 @@ QTransform inverse(const QTransform &transform)
 // there and back when their transforms differ.
 std::vector<QString> cutOutContents(const std::vector<ShapeGroup> &groups, const std::atomic<bool> *cancel)
 {
-    const QTransform frame = groups.front().transform;
-    const QTransform fromDrawing = inverse(frame);
+    const AffineTransform frame = groups.front().transform;
+    const AffineTransform fromDrawing = inverse(frame);
     std::vector<LayerShapes> layers;
     for (const ShapeGroup &group : groups) {
-        const QTransform toFrame = group.transform == frame ? QTransform() : group.transform * fromDrawing;
+        const AffineTransform toFrame = group.transform == frame ? AffineTransform() : group.transform * fromDrawing;
         LayerShapes &layer = layers.emplace_back();
         for (const std::vector<Contour> &shape : group.shapes) {
             ShapePolygons &polygons = layer.emplace_back();
@@ -76,7 +76,7 @@ std::vector<QString> cutOutContents(const std::vector<ShapeGroup> &groups, const
     const std::vector<LayerShapes> cut = cutOutLayers(layers, CutOutResolution, CutOutThinnest, cancel);
     std::vector<QString> contents;
     for (size_t k = 0; k < groups.size(); ++k) {
-        const QTransform back = groups[k].transform == frame ? QTransform() : frame * inverse(groups[k].transform);
+        const AffineTransform back = groups[k].transform == frame ? AffineTransform() : frame * inverse(groups[k].transform);
         QString content = QStringLiteral("\n");
         for (const ShapePolygons &shape : cut[k])
             content += pathOf(shape, back);

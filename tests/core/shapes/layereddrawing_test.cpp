@@ -44,7 +44,7 @@ TEST_P(PathContours, AreReadAsDrawn)
     const std::vector<Contour> &contours = drawing.groups()[0].shapes[0];
     ASSERT_EQ(contours.size(), GetParam().contours.size());
     for (size_t i = 0; i < contours.size(); ++i)
-        EXPECT_EQ(contours[i].flattened(QTransform(), 0.01), GetParam().contours[i]) << i;
+        EXPECT_EQ(contours[i].flattened(AffineTransform(), 0.01), GetParam().contours[i]) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, PathContours,
@@ -85,7 +85,7 @@ TEST(LayeredDrawing, RelativeCurveIsFlattenedWithinTheTolerance)
     EXPECT_EQ(contour.segments[0].control2, QPointF(400, 400));
     EXPECT_EQ(contour.segments[0].end, QPointF(400, 100));
     const double tolerance = 0.1;
-    const Points points = contour.flattened(QTransform(), tolerance);
+    const Points points = contour.flattened(AffineTransform(), tolerance);
     EXPECT_GT(points.size(), 20u);
     for (int i = 0; i <= 1000; ++i) {
         const double t = i / 1000.0, u = 1 - t;
@@ -103,7 +103,7 @@ TEST(LayeredDrawing, GroupUnitsMapToPointsFromTheTopLeft)
                                  "</g></svg>");
     EXPECT_NEAR(drawing.sizeInPoints().width(), 595.2756, 1e-4);
     EXPECT_NEAR(drawing.sizeInPoints().height(), 841.8898, 1e-4);
-    const QTransform toPoints = drawing.groups()[0].transform * drawing.toPoints();
+    const AffineTransform toPoints = drawing.groups()[0].transform * drawing.toPoints();
     // The group's origin is the view box's bottom left corner, and 2 of its units one of the view box's.
     const QPointF bottomLeft = toPoints.map(QPointF(0, 0)), up = toPoints.map(QPointF(0, 100));
     EXPECT_NEAR(bottomLeft.x(), 0, 1e-9);

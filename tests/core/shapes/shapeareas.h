@@ -30,7 +30,7 @@ inline ClipperLib::Paths groupArea(const Morvide::ShapeGroup &group)
         ClipperLib::Paths paths;
         for (const Morvide::Contour &contour : shape) {
             ClipperLib::Path &path = paths.emplace_back();
-            for (const QPointF &point : contour.flattened(QTransform(), 0.01))
+            for (const QPointF &point : contour.flattened(Morvide::AffineTransform(), 0.01))
                 path.emplace_back(std::llrint(point.x() * Resolution), std::llrint(point.y() * Resolution));
         }
         clipper.AddPaths(combined(ClipperLib::ctUnion, paths, {}), ClipperLib::ptSubject, true);
