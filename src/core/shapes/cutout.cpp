@@ -41,8 +41,12 @@ Polygon polygonOf(const ClipperLib::Path &path, double resolution)
 Paths combined(ClipperLib::ClipType type, const Paths &subject, const Paths &clip, ClipperLib::PolyTree *tree = nullptr)
 {
     ClipperLib::Clipper clipper;
-    clipper.AddPaths(subject, ClipperLib::ptSubject, true);
-    clipper.AddPaths(clip, ClipperLib::ptClip, true);
+    const bool anySubject = clipper.AddPaths(subject, ClipperLib::ptSubject, true);
+    const bool anyClip = clipper.AddPaths(clip, ClipperLib::ptClip, true);
+    // Paths that enclose nothing, or none, make nothing, where Clipper would report a failure: a layer and all
+    // above it empty, as a picture that is all paper gives them.
+    if (!anySubject && !anyClip)
+        return {};
     Paths result;
     const bool done = tree ? clipper.Execute(type, *tree, ClipperLib::pftNonZero, ClipperLib::pftNonZero)
                            : clipper.Execute(type, result, ClipperLib::pftNonZero, ClipperLib::pftNonZero);

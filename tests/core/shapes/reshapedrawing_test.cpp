@@ -217,6 +217,31 @@ TEST(CutOut, HiddenLayerKeepsAnEmptyGroupAndAnIslandIsAShapeOfItsOwn)
     EXPECT_NEAR(areaOf(groupArea(island.groups()[0])), 100 * 100 - 60 * 60 + 20 * 20, 1e-6);
 }
 
+// Layers that enclose nothing, an empty path or one along a line, as a picture that is all paper gives them: cut
+// out, they stay empty groups, and the layers below keep their shapes.
+TEST(CutOut, LayersThatEncloseNothingStayEmpty)
+{
+    const QByteArray square = "M0 0 L100 0 100 100 0 100z", line = "M0 0 L100 100z";
+    const struct
+    {
+        const char *name;
+        std::vector<std::pair<QByteArray, QByteArray>> layers;
+        std::vector<double> areas;
+    } cases[] = {
+        { "all empty", { { "#ff0000", "" }, { "#0000ff", "" } }, { 0, 0 } },
+        { "the top one empty", { { "#ff0000", square }, { "#0000ff", "" } }, { 100 * 100, 0 } },
+        { "the top one a line", { { "#ff0000", square }, { "#0000ff", line } }, { 100 * 100, 0 } },
+        { "only lines", { { "#ff0000", line }, { "#0000ff", line } }, { 0, 0 } },
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const LayeredDrawing cut(reshapeDrawing(squares(c.layers), cutOut()));
+        ASSERT_EQ(cut.groups().size(), c.areas.size());
+        for (size_t k = 0; k < c.areas.size(); ++k)
+            EXPECT_NEAR(areaOf(groupArea(cut.groups()[k])), c.areas[k], 1e-6) << k;
+    }
+}
+
 struct HairlineCase
 {
     const char *name;
