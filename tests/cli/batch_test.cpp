@@ -458,7 +458,7 @@ TEST_P(MorvideTraceConflicts, FailsTheFileWhoseResultIsTaken)
     QDir(dir.path()).mkpath("b");
     copyFixture("rectangle.bmp", "a/x.bmp");
     copyFixture("rectangle.bmp", "b/x.bmp");
-    Morvide::loadSourceImage(fixture("rectangle.bmp")).picture.save(path("a/x.pgm"));
+    Morvide::loadSourceImage(fixture("rectangle.bmp")).picture.toImage().save(path("a/x.pgm"));
     const Outcome result = run(c.arguments);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(c.error)) << result.err.toStdString();

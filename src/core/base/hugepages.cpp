@@ -8,7 +8,7 @@
 
 namespace Morvide {
 
-void adviseHugePages([[maybe_unused]] QImage &picture)
+void adviseHugePages([[maybe_unused]] Picture &picture)
 {
 #ifdef MADV_HUGEPAGE
     constexpr std::uintptr_t HugePage = std::uintptr_t(2) << 20;

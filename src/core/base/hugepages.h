@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include "picture.h"
 
 namespace Morvide {
 
@@ -8,6 +8,6 @@ namespace Morvide {
 // them on request (Linux's transparent huge pages). Each 4 KB page of a fresh buffer costs a fault when it is first
 // written: without most of them a 35 MP picture's black-and-white trace takes a fifth less time. Does nothing for a
 // picture smaller than a huge page, nor where the system has no such pages.
-void adviseHugePages(QImage &picture);
+void adviseHugePages(Picture &picture);
 
 } // namespace Morvide

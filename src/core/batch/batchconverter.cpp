@@ -99,7 +99,7 @@ void BatchConverter::convert(BatchReport::Entry &entry)
                                                                         : std::nullopt;
         const TraceResult plan = planTrace(opened.picture, settings, inkColour);
         // The picture goes with its only reference: its memory is free before the engine runs.
-        QImage picture = opened.forTrace(settings.shapeFromTransparency);
+        Picture picture = opened.forTrace(settings.shapeFromTransparency);
         opened = {};
         exportWithEngine(entry.output, m_enginePath, std::move(picture), plan, &m_cancel, &anyInk);
     } else {
@@ -107,7 +107,7 @@ void BatchConverter::convert(BatchReport::Entry &entry)
         paths = result.paths;
         anyInk = result.paths > 0;
         // Drawn from its SVG, without the picture.
-        saveResult(entry.output, m_enginePath, QImage(), result, &m_cancel);
+        saveResult(entry.output, m_enginePath, Picture(), result, &m_cancel);
     }
     if (!anyInk) {
         warnings << QStringLiteral("the drawing is empty: nothing in the picture counts as ink");

@@ -164,7 +164,7 @@ std::vector<Stroke> centrelineStrokes(ByteGrid &mask, int cleanNoise, double tol
     return strokes;
 }
 
-CentrelineDrawing traceCentrelines(const QImage &picture, QSize bitmapSize, QSizeF drawingSize,
+CentrelineDrawing traceCentrelines(const Picture &picture, QSize bitmapSize, QSizeF drawingSize,
     const CentrelineSettings &settings, const std::atomic<bool> *cancel)
 {
     ByteGrid mask = inkMask(picture, bitmapSize, settings.ink, cancel);

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "inkrule.h"
+#include "picture.h"
 #include "pixelgrid.h"
 #include "stroke.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QRgb>
 #include <QSize>
 #include <QSizeF>
@@ -39,7 +39,7 @@ std::vector<Stroke> centrelineStrokes(ByteGrid &mask, int cleanNoise, double tol
 
 // The picture, decided into ink by the settings' rule at bitmapSize, drawn as strokes on a drawing of drawingSize
 // points.
-CentrelineDrawing traceCentrelines(const QImage &picture, QSize bitmapSize, QSizeF drawingSize,
+CentrelineDrawing traceCentrelines(const Picture &picture, QSize bitmapSize, QSizeF drawingSize,
     const CentrelineSettings &settings, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

@@ -68,10 +68,10 @@ void dropComponents(ByteGrid &mask, uchar value, int cleanNoise)
 
 } // namespace
 
-ByteGrid inkMask(const QImage &picture, QSize size, const InkRule &rule, const std::atomic<bool> *cancel)
+ByteGrid inkMask(const Picture &picture, QSize size, const InkRule &rule, const std::atomic<bool> *cancel)
 {
-    const QImage sized = inkRuleInput(picture, size, rule, cancel);
-    const bool grey = sized.format() == QImage::Format_Grayscale8;
+    const Picture sized = inkRuleInput(picture, size, rule, cancel);
+    const bool grey = sized.format() == Picture::Format_Grayscale8;
     const auto decide = grey ? decideRow<1> : decideRow<3>;
     ByteGrid mask(sized.height(), sized.width());
     runOnRows(

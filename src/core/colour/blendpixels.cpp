@@ -53,7 +53,7 @@ constexpr std::array<std::array<int, 2>, 4> Directions { { { 1, 0 }, { 0, 1 }, {
 class Labels
 {
 public:
-    Labels(const QImage &picture, const QImage &labels, const QList<QRgb> &inks, std::optional<QRgb> paper)
+    Labels(const Picture &picture, const Picture &labels, const QList<QRgb> &inks, std::optional<QRgb> paper)
         : m_pixels(picture.constBits())
         , m_pixelsPerRow(picture.bytesPerLine())
         , m_labels(labels.constBits())
@@ -94,7 +94,7 @@ public:
     }
 
 private:
-    // Read straight from the rows: the scan reads 17 pixels around each, and QImage's own accessors are calls.
+    // Read straight from the rows: the scan reads 17 pixels around each.
     int width() const { return m_width; }
     int height() const { return m_height; }
     Rgb pixel(int x, int y) const
@@ -173,7 +173,7 @@ private:
 class EdgeFinder
 {
 public:
-    explicit EdgeFinder(const QImage &picture)
+    explicit EdgeFinder(const Picture &picture)
         : m_picture(picture)
     { }
 
@@ -212,16 +212,15 @@ private:
     // Whether two values of one channel are EdgeContrast apart.
     static uchar differ(uchar a, uchar b) { return uchar(uchar(std::max(a, b) - std::min(a, b)) >= EdgeContrast); }
 
-    const QImage &m_picture;
+    const Picture &m_picture;
 };
 
 // A copy made on every core: a page's labels copied on one core take a tenth of a second.
-QImage copyOnCores(const QImage &image)
+Picture copyOnCores(const Picture &image)
 {
-    QImage copy(image.size(), image.format());
+    Picture copy(image.size(), image.format());
     if (copy.isNull())
         throw std::bad_alloc();
-    copy.setColorTable(image.colorTable());
     const uchar *from = image.constBits();
     uchar *to = copy.bits();
     const auto rowBytes = size_t(image.bytesPerLine());
@@ -233,10 +232,10 @@ QImage copyOnCores(const QImage &image)
 
 } // namespace
 
-void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks, std::optional<QRgb> paper,
+void giveBlendsToNeighbours(const Picture &picture, Picture &labels, const QList<QRgb> &inks, std::optional<QRgb> paper,
     const std::atomic<bool> *cancel)
 {
-    const QImage before = copyOnCores(labels);
+    const Picture before = copyOnCores(labels);
     const Labels chooser(picture, before, inks, paper);
     const EdgeFinder edges(picture);
     runOnRows(

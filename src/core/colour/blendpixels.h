@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "picture.h"
+
 #include <QList>
 #include <QRgb>
 
@@ -16,7 +17,7 @@ namespace Morvide {
 // the ink whose blend with that colour it is, where the line covers more than half of it. labels (Format_Grayscale8, as
 // NearestColour gives them for picture, Format_RGB888) are changed in place; inks are their colours, paper the colour
 // of NearestColour::Paper where there is one.
-void giveBlendsToNeighbours(const QImage &picture, QImage &labels, const QList<QRgb> &inks, std::optional<QRgb> paper,
+void giveBlendsToNeighbours(const Picture &picture, Picture &labels, const QList<QRgb> &inks, std::optional<QRgb> paper,
     const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

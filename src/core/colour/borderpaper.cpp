@@ -15,7 +15,7 @@ constexpr int PaperTolerance = 24;
 // painted on, which stays in the drawing as an ink (the user can still name it as the paper).
 constexpr int PaperShade = 200;
 
-std::vector<QRgb> opaqueBorder(const QImage &picture, const QImage &leftOut, int &borderPixels)
+std::vector<QRgb> opaqueBorder(const Picture &picture, const Picture &leftOut, int &borderPixels)
 {
     std::vector<QRgb> border;
     const int width = picture.width(), height = picture.height();
@@ -45,7 +45,7 @@ bool near(QRgb a, QRgb b)
         && std::abs(qBlue(a) - qBlue(b)) <= PaperTolerance;
 }
 
-std::optional<QRgb> borderColour(const QImage &picture, const QImage &leftOut)
+std::optional<QRgb> borderColour(const Picture &picture, const Picture &leftOut)
 {
     int borderPixels = 0;
     const std::vector<QRgb> border = opaqueBorder(picture, leftOut, borderPixels);
@@ -79,7 +79,7 @@ std::optional<QRgb> borderColour(const QImage &picture, const QImage &leftOut)
 
 } // namespace
 
-std::optional<QRgb> paperColour(const QImage &picture, const QImage &leftOut, const Background &background)
+std::optional<QRgb> paperColour(const Picture &picture, const Picture &leftOut, const Background &background)
 {
     switch (background.kind) {
     case Background::Kind::Automatic:

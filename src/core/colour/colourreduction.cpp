@@ -66,7 +66,7 @@ constexpr double AlikeNoise = 3;
 constexpr int SampleWidth = 1024;
 
 // A flat pixel: one of an area of colour, not on an edge.
-bool isFlat(const QImage &picture, int x, int y)
+bool isFlat(const Picture &picture, int x, int y)
 {
     const Rgb centre = rgbAt(picture, x, y);
     for (int ny = std::max(0, y - 1); ny <= std::min(picture.height() - 1, y + 1); ++ny)
@@ -79,7 +79,7 @@ bool isFlat(const QImage &picture, int x, int y)
 
 // The middle of a line too thin to have flat pixels: the pixels one or two away on both sides, across or
 // diagonally, are of one colour and differ from it.
-bool isLineMiddle(const QImage &picture, int x, int y)
+bool isLineMiddle(const Picture &picture, int x, int y)
 {
     const Rgb c = rgbAt(picture, x, y);
     const auto differ = [](Rgb a, Rgb b) { return contrast(a, b) > 2 * FlatTolerance; };
@@ -97,7 +97,7 @@ bool isLineMiddle(const QImage &picture, int x, int y)
 }
 
 // Deep inside an area of one colour: the pixels InsideReach away on each side are flat and of its colour.
-bool isInside(const QImage &picture, int x, int y)
+bool isInside(const Picture &picture, int x, int y)
 {
     const Rgb centre = rgbAt(picture, x, y);
     const auto near = [&](int nx, int ny) {
@@ -108,7 +108,7 @@ bool isInside(const QImage &picture, int x, int y)
     return near(x - InsideReach, y) && near(x + InsideReach, y) && near(x, y - InsideReach) && near(x, y + InsideReach);
 }
 
-Rgb meanAround(const QImage &picture, int x, int y)
+Rgb meanAround(const Picture &picture, int x, int y)
 {
     int sums[3] = {}, count = 0;
     for (int ny = std::max(0, y - SampleMeanReach); ny <= std::min(picture.height() - 1, y + SampleMeanReach); ++ny) {
@@ -124,7 +124,7 @@ Rgb meanAround(const QImage &picture, int x, int y)
     return { mean(0), mean(1), mean(2) };
 }
 
-bool isLeftOut(const QImage &leftOut, int x, int y)
+bool isLeftOut(const Picture &leftOut, int x, int y)
 {
     return !leftOut.isNull() && leftOut.constScanLine(y)[x] >= HalfGrey;
 }
@@ -154,7 +154,7 @@ struct Sample
 // The sample's pixels away from paper: flat ones as the mean of their neighbourhood, any other as it is. The middles
 // of thin lines count as flat, so that a drawing's outlines keep their ink. The rows of the sample are taken on all
 // cores, each into its own place, and joined in their order.
-Sample takeSample(const QImage &picture, const QImage &leftOut, std::optional<QRgb> paper)
+Sample takeSample(const Picture &picture, const Picture &leftOut, std::optional<QRgb> paper)
 {
     const int width = picture.width(), height = picture.height();
     const int step
@@ -345,7 +345,7 @@ QList<QRgb> meanColours(const QList<QRgb> &colours, const Sample &sample, std::o
     return means;
 }
 
-QList<QRgb> chooseInks(const QImage &picture, const QImage &leftOut, const ColourChoice &choice,
+QList<QRgb> chooseInks(const Picture &picture, const Picture &leftOut, const ColourChoice &choice,
     std::optional<QRgb> paper, const std::atomic<bool> *cancel)
 {
     if (!choice.palette.isEmpty())
@@ -356,13 +356,12 @@ QList<QRgb> chooseInks(const QImage &picture, const QImage &leftOut, const Colou
     return meanColours(quantised(sample, std::min(choice.inks, MaxInks), paper, cancel), sample, paper);
 }
 
-QImage remapped(const QImage &picture, const NearestColour &nearest, const std::atomic<bool> *cancel)
+Picture remapped(const Picture &picture, const NearestColour &nearest, const std::atomic<bool> *cancel)
 {
-    QImage labels(picture.size(), QImage::Format_Grayscale8);
+    Picture labels(picture.size(), Picture::Format_Grayscale8);
     if (labels.isNull())
         throw std::bad_alloc();
     adviseHugePages(labels);
-    // QImage's accessors are calls into Qt, not inlined: the loops read the width once.
     const int width = picture.width();
     runOnRows(
         picture.height(),
@@ -378,7 +377,7 @@ QImage remapped(const QImage &picture, const NearestColour &nearest, const std::
     return labels;
 }
 
-void leaveOut(QImage &labels, const QImage &leftOut)
+void leaveOut(Picture &labels, const Picture &leftOut)
 {
     if (leftOut.isNull())
         return;
@@ -394,7 +393,7 @@ void leaveOut(QImage &labels, const QImage &leftOut)
 
 // The inks in stacking order, the ink of the most pixels first (the lighter first among equals), and the labels
 // turned into ranks; inks no pixel kept are dropped.
-ReducedColours stacked(QImage labels, const QList<QRgb> &inks, const std::atomic<bool> *cancel)
+ReducedColours stacked(Picture labels, const QList<QRgb> &inks, const std::atomic<bool> *cancel)
 {
     const int width = labels.width();
     std::array<qsizetype, 256> counts {};
@@ -447,14 +446,14 @@ ReducedColours stacked(QImage labels, const QList<QRgb> &inks, const std::atomic
 } // namespace
 
 ReducedColours reduceColours(
-    const QImage &source, const QImage &leftOutSource, const ColourChoice &choice, const std::atomic<bool> *cancel)
+    const Picture &source, const Picture &leftOutSource, const ColourChoice &choice, const std::atomic<bool> *cancel)
 {
-    const QImage picture = source.convertToFormat(QImage::Format_RGB888);
-    const QImage leftOut = leftOutSource.isNull() ? QImage() : leftOutSource.convertToFormat(QImage::Format_Grayscale8);
+    const Picture picture = source.convertToFormat(Picture::Format_RGB888);
+    const Picture leftOut = leftOutSource.isNull() ? Picture() : leftOutSource.convertToFormat(Picture::Format_Grayscale8);
     const std::optional<QRgb> paper = paperColour(picture, leftOut, choice.background);
     const QList<QRgb> inks = chooseInks(picture, leftOut, choice, paper, cancel);
 
-    QImage labels = remapped(picture, NearestColour(inks, paper), cancel);
+    Picture labels = remapped(picture, NearestColour(inks, paper), cancel);
     giveBlendsToNeighbours(picture, labels, inks, paper, cancel);
     mergeSmallRegions(labels, choice.smallestRegion, cancel);
     leaveOut(labels, leftOut);

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "colourchoice.h"
+#include "picture.h"
 
-#include <QImage>
 #include <QList>
 #include <QRgb>
 
@@ -25,7 +25,7 @@ struct ReducedColours
     static constexpr uchar Paper = 255;
 
     // Per pixel, the rank of its ink in inks, or Paper for the paper and for parts left out.
-    QImage ranks; // Format_Grayscale8
+    Picture ranks; // Format_Grayscale8
     // The ink colours in the order they are stacked, bottom first: the ink of the most pixels first.
     QList<QRgb> inks;
 };
@@ -36,7 +36,7 @@ struct ReducedColours
 // two colours blend get the ink of one of the two. Where leftOut (a grey picture of the same size, or null) is
 // lighter than half, the pixel is left out of every ink: the opacity's form, in which transparent parts are white.
 // Throws Cancelled soon after *cancel turns true, Error when the quantiser fails.
-ReducedColours reduceColours(const QImage &picture, const QImage &leftOut, const ColourChoice &choice,
+ReducedColours reduceColours(const Picture &picture, const Picture &leftOut, const ColourChoice &choice,
     const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

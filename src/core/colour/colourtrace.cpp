@@ -68,7 +68,7 @@ void countDown(std::vector<int> &counts, const uchar *across, uchar bit, int sig
 // each row first, then down the columns with a running count for each column, the rows in order so that memory is
 // read as it lies; bands of rows share the cores. Every byte is written, none filled first: a page's worth of zeros
 // would be written on one core.
-std::unique_ptr<uchar[]> nearRank(const QImage &ranks, QRect box, int rank)
+std::unique_ptr<uchar[]> nearRank(const Picture &ranks, QRect box, int rank)
 {
     const int width = box.width(), height = box.height();
     const auto at = [width](std::unique_ptr<uchar[]> &marks, int y) { return marks.get() + size_t(y) * size_t(width); };
@@ -115,7 +115,7 @@ struct RankExtent
 };
 
 // Each band of rows on a thread of its own keeps its own bounds, which are joined at the end.
-std::vector<RankExtent> rankExtents(const QImage &ranks, int inkCount)
+std::vector<RankExtent> rankExtents(const Picture &ranks, int inkCount)
 {
     struct Bounds
     {
@@ -176,7 +176,7 @@ std::vector<int> startingOrder(const std::vector<RankExtent> &extents, int layer
 class LayerInk
 {
 public:
-    LayerInk(const QImage &ranks, int layer, QRect box)
+    LayerInk(const Picture &ranks, int layer, QRect box)
         : m_ranks(ranks)
         , m_width(ranks.width())
         , m_height(ranks.height())
@@ -218,8 +218,7 @@ private:
             || (nearness == Within && (nearBorder || x < BorderReach || x >= m_width - BorderReach));
     }
 
-    const QImage &m_ranks;
-    // QImage's accessors are calls into Qt, not inlined: read once for the loops.
+    const Picture &m_ranks;
     int m_width;
     int m_height;
     int m_layer;
@@ -230,7 +229,7 @@ private:
 QByteArray traceLayer(const QString &enginePath, const ReducedColours &reduced, const QString &argumentTemplate,
     int layer, QRect box, const std::atomic<bool> *cancel)
 {
-    const QImage &ranks = reduced.ranks;
+    const Picture &ranks = reduced.ranks;
     const int inkCount = int(reduced.inks.size());
     const LayerInk ink(ranks, layer, box);
     const TemporaryFile bitmap = writeEngineBitmap(

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "picture.h"
+
 #include <QRgb>
 
 #include <algorithm>
@@ -15,7 +16,7 @@ struct Rgb
 };
 
 // The pixel at x, y of a Format_RGB888 picture.
-inline Rgb rgbAt(const QImage &picture, int x, int y)
+inline Rgb rgbAt(const Picture &picture, int x, int y)
 {
     const uchar *p = picture.constScanLine(y) + 3 * x;
     return { p[0], p[1], p[2] };

@@ -20,9 +20,8 @@ struct Run
 class Regions
 {
 public:
-    explicit Regions(const QImage &labels)
+    explicit Regions(const Picture &labels)
     {
-        // QImage's accessors are calls into Qt, not inlined: the loop reads the width once.
         const int width = labels.width();
         for (int y = 0; y < labels.height(); ++y) {
             m_rowStart.push_back(m_runs.size());
@@ -121,7 +120,7 @@ std::vector<Contact> contactsOfSmallRegions(Regions &regions, int smallest)
 }
 
 // Relabels the small regions once; returns whether any changed.
-bool mergeOnce(QImage &labels, int smallest)
+bool mergeOnce(Picture &labels, int smallest)
 {
     Regions regions(labels);
     std::vector<Contact> contacts = contactsOfSmallRegions(regions, smallest);
@@ -166,7 +165,7 @@ bool mergeOnce(QImage &labels, int smallest)
 
 } // namespace
 
-void mergeSmallRegions(QImage &labels, int smallest, const std::atomic<bool> *cancel)
+void mergeSmallRegions(Picture &labels, int smallest, const std::atomic<bool> *cancel)
 {
     // Small regions next to small regions only may need a second round, once their neighbours have grown.
     constexpr int Rounds = 3;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include "picture.h"
 
 #include <atomic>
 
@@ -10,6 +10,6 @@ namespace Morvide {
 // the label of the neighbour it shares the longest edge with, a large one where it has one: JPEG noise and the
 // specks along a gradient's bands become part of the areas around them instead of shapes of their own. labels is
 // Format_Grayscale8.
-void mergeSmallRegions(QImage &labels, int smallest, const std::atomic<bool> *cancel = nullptr);
+void mergeSmallRegions(Picture &labels, int smallest, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

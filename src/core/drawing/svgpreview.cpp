@@ -152,10 +152,10 @@ QSizeF previewSize(RsvgHandle *handle)
 // Draws the drawing on picture, with viewport placing it there: a picture of Format_RGB32 or
 // Format_ARGB32_Premultiplied, whose layouts are cairo's RGB24 and ARGB32. A picture wider or taller than a
 // rendering surface is drawn a part at a time. False with the reason in error.
-bool renderOnto(QImage &picture, RsvgHandle *handle, const RsvgRectangle &viewport, GError **error)
+bool renderOnto(Picture &picture, RsvgHandle *handle, const RsvgRectangle &viewport, GError **error)
 {
     const cairo_format_t format
-        = picture.format() == QImage::Format_ARGB32_Premultiplied ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
+        = picture.format() == Picture::Format_ARGB32_Premultiplied ? CAIRO_FORMAT_ARGB32 : CAIRO_FORMAT_RGB24;
     const auto stride = picture.bytesPerLine();
     for (int top = 0; top < picture.height(); top += LargestSurfaceSide) {
         for (int left = 0; left < picture.width(); left += LargestSurfaceSide) {
@@ -178,14 +178,14 @@ bool renderOnto(QImage &picture, RsvgHandle *handle, const RsvgRectangle &viewpo
 }
 
 // The drawing rendered onto white, with viewport placing it on the picture, as Format_RGB32.
-QImage renderOntoWhite(RsvgHandle *handle, const RsvgRectangle &viewport, QSize pixels)
+Picture renderOntoWhite(RsvgHandle *handle, const RsvgRectangle &viewport, QSize pixels)
 {
-    QImage picture(pixels, QImage::Format_RGB32);
+    Picture picture(pixels, Picture::Format_RGB32);
     if (picture.isNull())
         throw Error(QStringLiteral("Not enough memory for a preview of %1 x %2 pixels")
                         .arg(pixels.width())
                         .arg(pixels.height()));
-    picture.fill(Qt::white);
+    picture.fill(0xff);
     GError *error = nullptr;
     if (!renderOnto(picture, handle, viewport, &error))
         throwRenderError(error);
@@ -194,21 +194,21 @@ QImage renderOntoWhite(RsvgHandle *handle, const RsvgRectangle &viewport, QSize 
 
 } // namespace
 
-QImage renderSvgPreview(const QByteArray &svgData)
+Picture renderSvgPreview(const QByteArray &svgData)
 {
     const Handle handle = openHandle(svgData);
     const QSizeF size = previewSize(handle.get());
     const QSize pixels(std::min(LargestSurfaceSide, int(std::ceil(size.width()))),
         std::min(LargestSurfaceSide, int(std::ceil(size.height()))));
-    QImage preview = renderOntoWhite(handle.get(), { 0, 0, size.width(), size.height() }, pixels)
-                         .convertToFormat(QImage::Format_RGB888);
+    Picture preview = renderOntoWhite(handle.get(), { 0, 0, size.width(), size.height() }, pixels)
+                         .convertToFormat(Picture::Format_RGB888);
     if (preview.isNull())
         throw Error(
             QStringLiteral("Not enough memory for a preview of %1 x %2 pixels").arg(pixels.width()).arg(pixels.height()));
     return preview;
 }
 
-QImage renderSvgPicture(const QByteArray &svgData, qint64 maxPixels, const std::function<Error(QSize)> &tooLarge)
+Picture renderSvgPicture(const QByteArray &svgData, qint64 maxPixels, const std::function<Error(QSize)> &tooLarge)
 {
     // Worded as the other pictures that cannot be opened are.
     const auto unreadable = [](GError *error) {
@@ -226,10 +226,10 @@ QImage renderSvgPicture(const QByteArray &svgData, qint64 maxPixels, const std::
     if (width * height > double(maxPixels))
         throw tooLarge(QSize(int(std::min(width, double(INT_MAX))), int(std::min(height, double(INT_MAX)))));
     const QSize pixels { int(width), int(height) };
-    QImage picture(pixels, QImage::Format_ARGB32_Premultiplied);
+    Picture picture(pixels, Picture::Format_ARGB32_Premultiplied);
     if (picture.isNull())
         throw Error(QStringLiteral("too large to hold in memory"));
-    picture.fill(Qt::transparent);
+    picture.fill(0);
     // Drawn at 96 dpi, the picture keeps the drawing's size when the trace keeps the picture's.
     constexpr int DotsPerMeter = int(Dpi / 0.0254 + 0.5);
     picture.setDotsPerMeterX(DotsPerMeter);
@@ -254,7 +254,7 @@ SvgRegionRenderer::SvgRegionRenderer(const QByteArray &svgData)
 
 SvgRegionRenderer::~SvgRegionRenderer() = default;
 
-QImage SvgRegionRenderer::render(QPointF origin, double scale, QSize size) const
+Picture SvgRegionRenderer::render(QPointF origin, double scale, QSize size) const
 {
     const QSizeF whole = m_drawing->previewSize * scale;
     return renderOntoWhite(

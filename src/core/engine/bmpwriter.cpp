@@ -138,12 +138,12 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
     return true;
 }
 
-bool writeInkBmp(const QImage &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel,
+bool writeInkBmp(const Picture &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel,
     bool *anyInk)
 {
     // Grey is read as it is: grey v is ink as red, green and blue v are.
-    const bool grey = picture.format() == QImage::Format_Grayscale8;
-    const QImage pixels = grey ? picture : picture.convertToFormat(QImage::Format_RGB888);
+    const bool grey = picture.format() == Picture::Format_Grayscale8;
+    const Picture pixels = grey ? picture : picture.convertToFormat(Picture::Format_RGB888);
     const auto pack = grey ? packRow<1> : packRow<3>;
     std::atomic<bool> ink = false;
     const bool written = writeOneBitBmp(

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "inkrule.h"
-
-#include <QImage>
+#include "picture.h"
 
 #include <atomic>
 #include <functional>
@@ -23,7 +22,7 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
 // Writes a picture as an uncompressed BMP of one bit per pixel, black for ink and white for paper as the rule
 // decides: the engine's input, an eighth of the size of 24 bits, so the engine makes no decision of its own.
 // Returns and throws as writeOneBitBmp. Sets *anyInk when given: whether a pixel was ink.
-bool writeInkBmp(const QImage &picture, const InkRule &rule, QIODevice &device,
+bool writeInkBmp(const Picture &picture, const InkRule &rule, QIODevice &device,
                  const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
 
 } // namespace Morvide

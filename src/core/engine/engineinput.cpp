@@ -23,18 +23,18 @@ TemporaryFile writtenBitmap(const std::function<bool(QFile &)> &write)
 
 } // namespace
 
-QImage inkRuleInput(const QImage &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel)
+Picture inkRuleInput(const Picture &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel)
 {
-    const QImage bitmap = resample(source, size, 0, cancel);
+    const Picture bitmap = resample(source, size, 0, cancel);
     if (rule.flatten > 0)
         return flattenedBackground(bitmap, rule.flatten * double(size.width()) / source.width(), rule.invert);
     return bitmap;
 }
 
 TemporaryFile writeEngineInput(
-    const QImage &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel, bool *anyInk)
+    const Picture &source, QSize size, const InkRule &rule, const std::atomic<bool> *cancel, bool *anyInk)
 {
-    const QImage bitmap = inkRuleInput(source, size, rule, cancel);
+    const Picture bitmap = inkRuleInput(source, size, rule, cancel);
     return writtenBitmap([&](QFile &device) { return writeInkBmp(bitmap, rule, device, cancel, anyInk); });
 }
 

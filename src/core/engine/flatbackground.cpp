@@ -7,22 +7,22 @@ namespace Morvide {
 
 namespace {
 
-PixelRows<const uchar> rowsOf(const QImage &image)
+PixelRows<const uchar> rowsOf(const Picture &image)
 {
     return { image.constBits(), image.width(), image.height(), image.bytesPerLine() };
 }
 
 } // namespace
 
-QImage flattenedBackground(const QImage &picture, double radius, bool lightInk)
+Picture flattenedBackground(const Picture &picture, double radius, bool lightInk)
 {
-    if (picture.format() != QImage::Format_Grayscale8 && picture.format() != QImage::Format_RGB888)
-        return flattenedBackground(picture.convertToFormat(QImage::Format_RGB888), radius, lightInk);
+    if (picture.format() != Picture::Format_Grayscale8 && picture.format() != Picture::Format_RGB888)
+        return flattenedBackground(picture.convertToFormat(Picture::Format_RGB888), radius, lightInk);
     const FilterFunctions &filters = FilterLibrary::functions();
-    QImage flat(picture.size(), QImage::Format_Grayscale8);
+    Picture flat(picture.size(), Picture::Format_Grayscale8);
     if (flat.isNull())
         throw Error(QStringLiteral("Not enough memory to flatten the background"));
-    const int channels = picture.format() == QImage::Format_Grayscale8 ? 1 : 3;
+    const int channels = picture.format() == Picture::Format_Grayscale8 ? 1 : 3;
     try {
         // The filters write into the result's own pixels.
         filters.flattenBackground(rowsOf(picture), channels,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QImage>
+#include "picture.h"
 
 namespace Morvide {
 
@@ -10,6 +10,6 @@ namespace Morvide {
 // closed over by the light around it, smoothed: light that changes slowly and shadows wider than that are taken
 // out, letters and lines stay. Paper that was evenly white keeps its brightness, so that a threshold means what it
 // meant. With lightInk the same is done for light ink on a dark background, on the picture's negative. Radius above 0.
-QImage flattenedBackground(const QImage &picture, double radius, bool lightInk = false);
+Picture flattenedBackground(const Picture &picture, double radius, bool lightInk = false);
 
 } // namespace Morvide

@@ -41,7 +41,7 @@ QString OutputSize::text() const
     return fromSource ? QStringLiteral("source") : number(width) + unit;
 }
 
-QString vectorSizeArguments(const OutputSize &size, const QImage &source, QSize traceSize)
+QString vectorSizeArguments(const OutputSize &size, const Picture &source, QSize traceSize)
 {
     if (size.fromSource) {
         const double widthInches = source.width() / (source.dotsPerMeterX() * MetresPerInch);
@@ -71,7 +71,7 @@ struct Extent
     QString unit;
 };
 
-Extent drawingExtent(const OutputSize &size, const QImage &source, QSize traceSize)
+Extent drawingExtent(const OutputSize &size, const Picture &source, QSize traceSize)
 {
     if (size.fromSource)
         return { source.width() / (source.dotsPerMeterX() * MetresPerInch),
@@ -97,7 +97,7 @@ double pointsPer(const QString &unit)
 
 } // namespace
 
-QString pageSizeArgument(const OutputSize &size, const QImage &source, QSize traceSize)
+QString pageSizeArgument(const OutputSize &size, const Picture &source, QSize traceSize)
 {
     if (source.isNull() || traceSize.isEmpty())
         return {};
@@ -105,7 +105,7 @@ QString pageSizeArgument(const OutputSize &size, const QImage &source, QSize tra
     return number(extent.width) + u'x' + number(extent.height) + extent.unit;
 }
 
-QSizeF drawingSizeInPoints(const OutputSize &size, const QImage &source, QSize traceSize)
+QSizeF drawingSizeInPoints(const OutputSize &size, const Picture &source, QSize traceSize)
 {
     if (source.isNull() || traceSize.isEmpty())
         return {};

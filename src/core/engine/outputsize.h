@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "picture.h"
+
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -27,14 +28,14 @@ struct OutputSize
 // The engine's size options for a trace of a picture handed over at traceSize. The drawing keeps the picture's
 // proportions whatever the trace size: where the trace size has other proportions the height is given too.
 // At 20 inches and with the picture's proportions they are "-W 20", as they always were.
-QString vectorSizeArguments(const OutputSize &size, const QImage &source, QSize traceSize);
+QString vectorSizeArguments(const OutputSize &size, const Picture &source, QSize traceSize);
 
 // The same drawing's width and height as the engine's page size ("20x32.5in"), for the backends of a fixed page
 // (PostScript), which would otherwise put it on a Letter page.
-QString pageSizeArgument(const OutputSize &size, const QImage &source, QSize traceSize);
+QString pageSizeArgument(const OutputSize &size, const Picture &source, QSize traceSize);
 
 // The same drawing's width and height in points, for the drawings written without the engine.
-QSizeF drawingSizeInPoints(const OutputSize &size, const QImage &source, QSize traceSize);
+QSizeF drawingSizeInPoints(const OutputSize &size, const Picture &source, QSize traceSize);
 
 // The same for the backends that count in pixels (pgm, gimppath, dxf, geojson): the picture's size in pixels where
 // the trace size has other proportions, else nothing, so that they keep the traced bitmap's size.

@@ -137,7 +137,7 @@ void writeSvgz(const QString &target, const QByteArray &svg)
     writeWhole(target, gzipped(svg));
 }
 
-void exportWithEngine(const QString &target, const QString &enginePath, QImage source, const TraceResult &result,
+void exportWithEngine(const QString &target, const QString &enginePath, Picture source, const TraceResult &result,
     const std::atomic<bool> *cancel, bool *anyInk)
 {
     if (result.engineArgs.isEmpty())
@@ -151,7 +151,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, QImage s
     const QByteArray exported = [&] {
         const TemporaryFile input
             = writeEngineInput(source, QSize(result.traceWidth, result.traceHeight), result.ink, cancel, anyInk);
-        source = QImage(); // freed here when it was the only reference, before the engine takes its own memory
+        source = Picture(); // freed here when it was the only reference, before the engine takes its own memory
         const QStringList arguments = fillEngineArguments(
             exportArgumentTemplate(result, backend), QString::fromLatin1(EngineStandardOutput), input.path(), backend);
         try {
@@ -165,7 +165,7 @@ void exportWithEngine(const QString &target, const QString &enginePath, QImage s
     writeWhole(target, exported);
 }
 
-void saveResult(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
+void saveResult(const QString &target, const QString &enginePath, const Picture &source, const TraceResult &result,
     const std::atomic<bool> *cancel)
 {
     refuseUnsuitableFormat(target, result);

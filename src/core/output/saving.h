@@ -1,9 +1,9 @@
 #pragma once
 
+#include "picture.h"
 #include "trace.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QString>
 
 #include <atomic>
@@ -41,11 +41,11 @@ bool drawnFromSvg(const QString &target, const TraceResult &drawing);
 // (planTrace()) that was never traced as SVG. Sets *anyInk when given and the engine ran: whether the picture
 // held ink to draw. The source is let go once the engine's bitmap is written: given the only reference, its memory
 // is free before the engine runs.
-void exportWithEngine(const QString &target, const QString &enginePath, QImage source, const TraceResult &result,
+void exportWithEngine(const QString &target, const QString &enginePath, Picture source, const TraceResult &result,
                       const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
 
 // Save as: one of the three above, by the target's extension; refused (Refusal) as exportWithEngine() refuses.
-void saveResult(const QString &target, const QString &enginePath, const QImage &source, const TraceResult &result,
+void saveResult(const QString &target, const QString &enginePath, const Picture &source, const TraceResult &result,
                 const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

@@ -2,8 +2,7 @@
 
 #include "error.h"
 #include "hugepages.h"
-
-#include <QImage>
+#include "picture.h"
 
 #include <algorithm>
 #include <atomic>
@@ -212,7 +211,7 @@ std::optional<SourcePicture> decodeJpeg(QIODevice &device, qint64 maxPixels, con
         throw pictureTooLarge(size);
     if (!startDecompressing(d))
         decoder.fail(watch);
-    QImage picture(size, d.info.output_components == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    Picture picture(size, d.info.output_components == 1 ? Picture::Format_Grayscale8 : Picture::Format_RGB888);
     if (picture.isNull())
         throw Error(QStringLiteral("too large to hold in memory"));
     adviseHugePages(picture);

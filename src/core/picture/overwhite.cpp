@@ -8,14 +8,16 @@
 namespace Morvide {
 
 OverWhite::OverWhite(QSize size)
-    : m_opaque(size, QImage::Format_RGB888)
-    , m_opacity(size, QImage::Format_Grayscale8)
+    : m_opaque(size, Picture::Format_RGB888)
+    , m_opacity(size, Picture::Format_Grayscale8)
 {
     if (isNull())
         return;
     adviseHugePages(m_opaque);
     adviseHugePages(m_opacity);
-    m_painter.emplace(&m_opaque);
+    m_canvas = QImage(m_opaque.bits(), m_opaque.width(), m_opaque.height(), m_opaque.bytesPerLine(),
+        QImage::Format_RGB888);
+    m_painter.emplace(&m_canvas);
 }
 
 void OverWhite::setDotsPerMeter(int x, int y)
@@ -41,11 +43,11 @@ void OverWhite::addRows(const QImage &rows, int top)
 
 SourcePicture OverWhite::finish()
 {
-    // A picture being painted on is copied deeply when it is copied.
     m_painter.reset();
+    m_canvas = QImage();
     // Opaque throughout, as many files with an alpha channel are, a picture has no shape of its own to trace from its
     // opacity: none is kept, and the window holds no byte a pixel for it.
-    return { std::move(m_opaque), m_transparent ? std::move(m_opacity) : QImage() };
+    return { std::move(m_opaque), m_transparent ? std::move(m_opacity) : Picture() };
 }
 
 } // namespace Morvide

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "picture.h"
 #include "sourceimage.h"
 
 #include <QImage>
@@ -28,8 +29,9 @@ public:
     SourcePicture finish();
 
 private:
-    QImage m_opaque;
-    QImage m_opacity;
+    Picture m_opaque;
+    Picture m_opacity;
+    QImage m_canvas; // m_opaque's pixels, for the painter
     std::optional<QPainter> m_painter;
     bool m_transparent = false; // some pixel is not fully opaque
 };

@@ -5,6 +5,8 @@
 #include "overwhite.h"
 #include "trailingworker.h"
 
+#include <QImage>
+
 #include <png.h>
 
 #include <cstring>
@@ -101,12 +103,12 @@ public:
 
     [[noreturn]] void fail(const OpeningWatch &watch) const { watch.failDecoding(m_reading.message); }
 
-    // Reads rows [top, top + count) into the rows of target, or of the band, which then holds them.
-    void read(QImage &target, int top, int count, const OpeningWatch &watch)
+    // Reads the next count rows into those from first on, bytesPerLine apart.
+    void read(uchar *first, qsizetype bytesPerLine, int count, const OpeningWatch &watch)
     {
         m_rows.resize(size_t(count));
         for (int i = 0; i < count; ++i)
-            m_rows[size_t(i)] = target.scanLine(top + i);
+            m_rows[size_t(i)] = first + i * bytesPerLine;
         if (!readRows(m_png, m_rows.data(), count))
             fail(watch);
     }
@@ -144,7 +146,7 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
     const bool perMetre = png_get_pHYs(png, info, &dotsX, &dotsY, &unit) && unit == PNG_RESOLUTION_METER;
 
     if (const int channels = png_get_channels(png, info); channels < 4) {
-        QImage opaque(size, channels == 1 ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+        Picture opaque(size, channels == 1 ? Picture::Format_Grayscale8 : Picture::Format_RGB888);
         if (opaque.isNull())
             throw Error(QStringLiteral("too large to hold in memory"));
         adviseHugePages(opaque);
@@ -153,7 +155,7 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
         for (int pass = 0; pass < passes; ++pass) {
             for (int top = 0; top < size.height(); top += BandRows) {
                 watch.throwIfCancelled();
-                decoder.read(opaque, top, std::min(BandRows, size.height() - top), watch);
+                decoder.read(opaque.scanLine(top), opaque.bytesPerLine(), std::min(BandRows, size.height() - top), watch);
             }
         }
         return SourcePicture { std::move(opaque), {} };
@@ -179,7 +181,7 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
             const int count = std::min(BandRows, size.height() - top);
             const int at = interlaced ? top : 0;
             QImage &rows = buffers[interlaced ? 0 : band++ % 2];
-            decoder.read(rows, at, count, watch);
+            decoder.read(rows.scanLine(at), rows.bytesPerLine(), count, watch);
             if (pass == passes - 1) {
                 // Its own view of the rows: the compositor touches nothing this thread does.
                 const QImage view(rows.constScanLine(at), size.width(), count, rows.bytesPerLine(), format);

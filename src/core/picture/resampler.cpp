@@ -312,7 +312,7 @@ void combineRows(const In *const *rows, const Weight *weight, int count, int len
 class Resampling
 {
 public:
-    Resampling(const QImage &source, QImage &target, const std::atomic<bool> *cancel)
+    Resampling(const Picture &source, Picture &target, const std::atomic<bool> *cancel)
         : m_cancel(cancel)
         , m_sourceBits(source.constBits())
         , m_sourceStride(source.bytesPerLine())
@@ -416,19 +416,19 @@ void runInChunks(const Resampling &resampling, int height, int threads)
 
 } // namespace
 
-QImage resample(const QImage &source, QSize size, int threads, const std::atomic<bool> *cancel)
+Picture resample(const Picture &source, QSize size, int threads, const std::atomic<bool> *cancel)
 {
     if (source.isNull())
         throw Error(QStringLiteral("There is no picture to resample"));
     if (size.isEmpty())
         throw Error(QStringLiteral("Cannot resample a picture to %1 x %2 pixels").arg(size.width()).arg(size.height()));
     // Grey stays grey, at a third of the size.
-    const QImage::Format format
-        = source.format() == QImage::Format_Grayscale8 ? QImage::Format_Grayscale8 : QImage::Format_RGB888;
-    const QImage converted = source.convertToFormat(format);
+    const Picture::Format format
+        = source.format() == Picture::Format_Grayscale8 ? Picture::Format_Grayscale8 : Picture::Format_RGB888;
+    const Picture converted = source.convertToFormat(format);
     if (converted.size() == size)
         return converted;
-    QImage target(size, format);
+    Picture target(size, format);
     if (target.isNull())
         throw Error(
             QStringLiteral("Not enough memory for a picture of %1 x %2 pixels").arg(size.width()).arg(size.height()));

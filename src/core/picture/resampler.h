@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QImage>
+#include "picture.h"
+
 #include <QSize>
 
 #include <atomic>
@@ -18,6 +19,6 @@ namespace Morvide {
 // The result is Format_Grayscale8 for a Format_Grayscale8 picture, which gives the values its Format_RGB888 copy
 // would, and Format_RGB888 for the others. threads = 0 uses every core, and fewer run where no more can be started; the
 // result does not depend on the count. Throws Cancelled within milliseconds of *cancel turning true.
-QImage resample(const QImage &source, QSize size, int threads = 0, const std::atomic<bool> *cancel = nullptr);
+Picture resample(const Picture &source, QSize size, int threads = 0, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

@@ -10,6 +10,7 @@
 #include "watchedfile.h"
 
 #include <QFileInfo>
+#include <QImage>
 #include <QImageReader>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ QImage rowsOf(const QImage &picture, int top, int count)
     return rows;
 }
 
-void copyRows(const QImage &rows, QImage &target, int top)
+void copyRows(const QImage &rows, Picture &target, int top)
 {
     const auto length = size_t(std::min(rows.bytesPerLine(), target.bytesPerLine()));
     for (int y = 0; y < rows.height(); ++y)
@@ -67,13 +68,15 @@ SourcePicture opened(const QImage &decoded, const OpeningWatch &watch)
 void replaceQtDefaultResolution(QImage &picture)
 {
     const QImage fresh(1, 1, QImage::Format_Mono);
-    if (picture.dotsPerMeterX() == fresh.dotsPerMeterX() && picture.dotsPerMeterY() == fresh.dotsPerMeterY())
-        setResolution(picture, 0, 0);
+    if (picture.dotsPerMeterX() == fresh.dotsPerMeterX() && picture.dotsPerMeterY() == fresh.dotsPerMeterY()) {
+        picture.setDotsPerMeterX(DefaultDotsPerMeter);
+        picture.setDotsPerMeterY(DefaultDotsPerMeter);
+    }
 }
 
 } // namespace
 
-void setResolution(QImage &picture, int dotsPerMeterX, int dotsPerMeterY)
+void setResolution(Picture &picture, int dotsPerMeterX, int dotsPerMeterY)
 {
     const bool given = dotsPerMeterX > 0 && dotsPerMeterY > 0;
     picture.setDotsPerMeterX(given ? dotsPerMeterX : DefaultDotsPerMeter);
@@ -108,7 +111,7 @@ Error pictureTooLarge(QSize size)
     return Error(QStringLiteral("too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
 }
 
-const QImage &SourcePicture::forTrace(bool shapeFromTransparency) const
+const Picture &SourcePicture::forTrace(bool shapeFromTransparency) const
 {
     if (shapeFromTransparency && opacity.isNull())
         throw Error(QStringLiteral("The picture has no transparency to take a shape from"));
@@ -129,7 +132,7 @@ SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch)
             [&](int top, int count) { overWhite.addRows(rowsOf(decoded, top, count), top); });
         return overWhite.finish();
     }
-    QImage opaque(decoded.size(), QImage::Format_RGB888);
+    Picture opaque(decoded.size(), Picture::Format_RGB888);
     if (opaque.isNull())
         return {};
     adviseHugePages(opaque);
@@ -177,9 +180,9 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
         watch.throwIfCancelled();
         if (file.error() != QFileDevice::NoError)
             throw Error(file.errorString().toLower());
-        const QImage drawn = renderSvgPicture(svgData, MaxPixels, pictureTooLarge);
+        const Picture drawn = renderSvgPicture(svgData, MaxPixels, pictureTooLarge);
         watch.throwIfCancelled();
-        return opened(drawn, watch);
+        return opened(drawn.toImage(), watch);
     }
     // Read from a device, a picture is recognised by its content alone.
     routeTiffMessages();

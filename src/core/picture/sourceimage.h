@@ -1,11 +1,14 @@
 #pragma once
 
-#include <QImage>
+#include "picture.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <atomic>
 #include <functional>
+
+class QImage;
 
 namespace Morvide {
 
@@ -14,23 +17,27 @@ struct SourcePicture
 {
     SourcePicture() = default;
     // A picture without transparency converts: it traces by brightness only.
-    SourcePicture(QImage picture, QImage opacity = {})
+    SourcePicture(Picture picture, Picture opacity = {})
         : picture(std::move(picture))
         , opacity(std::move(opacity))
+    { }
+    // For the window and the tests, which hold QImages.
+    SourcePicture(const QImage &picture) // NOLINT(google-explicit-constructor)
+        : SourcePicture(Picture(picture))
     { }
 
     // Opaque, 24 bits, or 8-bit grey for a grey picture (one byte a pixel until a step needs more): transparent parts
     // laid over white. What the panes show and the trace reads by brightness.
-    QImage picture;
+    Picture picture;
     // The opacity as a grey picture, opaque parts black and transparent ones white, for tracing a shape by its
     // opacity with the same ink rule; null when the file holds no transparency, or an alpha channel opaque
     // throughout.
-    QImage opacity;
+    Picture opacity;
     // What the decoder noticed in a file it could read all the same (a damaged JPEG), or nothing.
     QString warning;
 
     // What a trace with these settings reads: the opacity when the shape comes from transparency.
-    const QImage &forTrace(bool shapeFromTransparency) const;
+    const Picture &forTrace(bool shapeFromTransparency) const;
 };
 
 // How a long opening is watched from another thread: setting cancel stops it soon (Cancelled is thrown), and
@@ -70,7 +77,7 @@ QStringList pictureSuffixes();
 constexpr int DefaultDotsPerMeter = 3780;
 
 // Gives picture the resolution its file gives, in dots per metre: 0 where the file gives none, for 96 dpi.
-void setResolution(QImage &picture, int dotsPerMeterX, int dotsPerMeterY);
+void setResolution(Picture &picture, int dotsPerMeterX, int dotsPerMeterY);
 
 // The two forms of a decoded picture. Null pictures when there is no memory for them.
 SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch = {});

@@ -28,7 +28,7 @@ ShapeOptions TraceSettings::shapesInEffect() const
     return options;
 }
 
-TraceResult planTrace(const QImage &source, const TraceSettings &settings, std::optional<QRgb> inkColour)
+TraceResult planTrace(const Picture &source, const TraceSettings &settings, std::optional<QRgb> inkColour)
 {
     TraceResult plan;
     const QSize size = traceSize(source.size(), settings.smoothing);
@@ -52,11 +52,11 @@ QRgb inkColourOf(const SourcePicture &source, const TraceSettings &settings)
 {
     if (settings.inkColour == InkColour::Black)
         return qRgb(0, 0, 0);
-    const QImage &picture = source.picture;
+    const Picture &picture = source.picture;
     // The opacity where the shape comes from transparency; the picture itself otherwise. With the light flattened,
     // as the engine's bitmap is: else the shadows would count as ink.
-    const QImage &traced = source.forTrace(settings.shapeFromTransparency);
-    const QImage decider
+    const Picture &traced = source.forTrace(settings.shapeFromTransparency);
+    const Picture decider
         = settings.ink.flatten > 0 ? flattenedBackground(traced, settings.ink.flatten, settings.ink.invert) : traced;
     // Every step-th pixel of every step-th row, a million at most: the mean of so many is the mean of all, and a
     // large picture is read where sampled, not converted whole (but to flatten it).
@@ -81,7 +81,7 @@ QRgb inkColourOf(const SourcePicture &source, const TraceSettings &settings)
 namespace {
 
 // The picture at the trace size, itself when it has that size already.
-QImage atSize(const QImage &picture, QSize size, const std::atomic<bool> *cancel)
+Picture atSize(const Picture &picture, QSize size, const std::atomic<bool> *cancel)
 {
     return picture.size() == size ? picture : resample(picture, size, 0, cancel);
 }
@@ -90,7 +90,7 @@ QByteArray traceInColour(const QString &enginePath, SourcePicture &source, const
     const TraceResult &plan, const std::atomic<bool> *cancel, int engines)
 {
     const QSize size(plan.traceWidth, plan.traceHeight);
-    const QImage leftOut = settings.shapeFromTransparency ? atSize(source.forTrace(true), size, cancel) : QImage();
+    const Picture leftOut = settings.shapeFromTransparency ? atSize(source.forTrace(true), size, cancel) : Picture();
     const ColourChoice choice { settings.colours, settings.background, settings.palette, settings.cleanNoise };
     const ReducedColours reduced = reduceColours(atSize(source.picture, size, cancel), leftOut, choice, cancel);
     source = {};

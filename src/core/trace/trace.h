@@ -3,11 +3,11 @@
 #include "colourchoice.h"
 #include "inkrule.h"
 #include "outputsize.h"
+#include "picture.h"
 #include "shapeoptions.h"
 #include "sourceimage.h"
 
 #include <QByteArray>
-#include <QImage>
 #include <QSize>
 #include <QString>
 
@@ -68,7 +68,7 @@ struct TraceResult
 
 // A run's trace size and argument template, known before anything runs; svgData left empty. A one-colour trace is
 // drawn in inkColour where given (the engine's -C), in black otherwise.
-TraceResult planTrace(const QImage &source, const TraceSettings &settings, std::optional<QRgb> inkColour = {});
+TraceResult planTrace(const Picture &source, const TraceSettings &settings, std::optional<QRgb> inkColour = {});
 
 // The colour a one-colour trace is drawn in by its settings: black, or the mean colour of the pixels the ink rule
 // calls ink (of the opaque ones when the shape comes from transparency), black when there are none.

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "backgroundjob.h"
+#include "picture.h"
 #include "trace.h"
 
-#include <QImage>
 #include <QObject>
 
 namespace Morvide {
@@ -27,7 +27,7 @@ public:
     // template are filled once the engine's SVG has been read, so a preview that failed leaves them filled.
     void rethrowError() const;
     const TraceResult &result() const { return m_result; }
-    const QImage &preview() const { return m_preview; }
+    const Picture &preview() const { return m_preview; }
     // The settings of the run started last.
     const TraceSettings &settings() const { return m_settings; }
 
@@ -41,7 +41,7 @@ private:
     SourcePicture m_source;
     TraceSettings m_settings;
     TraceResult m_result;
-    QImage m_preview;
+    Picture m_preview;
     BackgroundJob m_job; // last, so that it is destroyed first: the worker stops before the fields it uses go
 };
 

@@ -44,22 +44,22 @@ TEST(HugePages, LargePictureWrittenAfterTheAdviceLiesInHugePages)
 {
     if (!systemGivesHugePagesOnRequest())
         GTEST_SKIP() << "this system gives no huge pages";
-    QImage picture(4096, 4096, QImage::Format_Grayscale8);
+    Picture picture(4096, 4096, Picture::Format_Grayscale8);
     ASSERT_FALSE(picture.isNull());
     adviseHugePages(picture);
     std::memset(picture.bits(), 0x80, size_t(picture.sizeInBytes()));
     // Only where the system has a huge page free; the 16 MB picture has at least 7 whole ones.
     EXPECT_GT(hugePagesAt(picture.constBits() + picture.sizeInBytes() / 2), 0);
-    EXPECT_EQ(picture.pixelColor(4095, 4095).red(), 0x80);
+    EXPECT_EQ(picture.pixel(4095, 4095), qRgb(0x80, 0x80, 0x80));
 }
 
 TEST(HugePages, SmallOrNullPictureIsLeftAlone)
 {
-    QImage small(10, 10, QImage::Format_RGB888);
-    small.fill(Qt::red);
+    Picture small(10, 10, Picture::Format_RGB888);
+    small.fill(0x80);
     adviseHugePages(small);
-    EXPECT_EQ(small.pixelColor(9, 9), QColor(Qt::red));
-    QImage none;
+    EXPECT_EQ(small.pixel(9, 9), qRgb(0x80, 0x80, 0x80));
+    Picture none;
     adviseHugePages(none);
     EXPECT_TRUE(none.isNull());
 }

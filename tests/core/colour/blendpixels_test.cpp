@@ -97,7 +97,7 @@ TEST_P(BlendInOneChannel, BlendBetweenTwoInksTakesOneOfThemNotTheThirdBetween)
     const QRgb one = colour(20), other = colour(220), between = colour(120);
     const QList<QRgb> inks { one, other, between };
     const QImage image = picture(line, one, between, other);
-    QImage labels = labelsOf(image, inks, qRgb(255, 255, 255));
+    Picture labels = labelsOf(image, inks, qRgb(255, 255, 255));
     giveBlendsToNeighbours(image, labels, inks, qRgb(255, 255, 255));
     forEachJudged(line, [&](int x, int y) {
         EXPECT_NE(labels.constScanLine(y)[x], 2) << "the blend at " << x << ", " << y << " kept the third ink";
@@ -110,7 +110,7 @@ TEST_P(BlendPixels, ThinLineTakesTheInkItIsTheBlendOf)
     const QRgb white = qRgb(255, 255, 255), black = qRgb(0, 0, 0), grey = qRgb(128, 128, 128);
     const QList<QRgb> inks { black, grey };
     const QImage image = picture(GetParam(), white, qRgb(100, 100, 100), white);
-    QImage labels = labelsOf(image, inks, white);
+    Picture labels = labelsOf(image, inks, white);
     giveBlendsToNeighbours(image, labels, inks, white);
     forEachJudged(GetParam(), [&](int x, int y) {
         EXPECT_EQ(labels.constScanLine(y)[x], 0) << "the line's pixel at " << x << ", " << y << " is not black";
@@ -123,8 +123,8 @@ TEST_P(BlendPixels, AreasOfOneInkKeepIt)
     const QRgb red = qRgb(200, 30, 30), blue = qRgb(30, 30, 200), purple = qRgb(115, 30, 115);
     const QList<QRgb> inks { red, blue, purple };
     const QImage image = picture(GetParam(), red, purple, blue);
-    const QImage before = labelsOf(image, inks, qRgb(255, 255, 255));
-    QImage labels = before.copy();
+    const Picture before = labelsOf(image, inks, qRgb(255, 255, 255));
+    Picture labels = before;
     giveBlendsToNeighbours(image, labels, inks, qRgb(255, 255, 255));
     for (int y = 0; y < Height; ++y)
         for (int x = 0; x < Width; ++x)

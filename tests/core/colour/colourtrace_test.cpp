@@ -403,7 +403,7 @@ TEST_F(ColourSaving, VectorFormatsKeepTheColoursAsPaths)
     const QImage page(path("page.png"));
     ASSERT_EQ(page.size(), colourLogo().size() * 3 / 4); // 96 dpi drawn in points
     const QImage svg
-        = renderSvgPreview(result.svgData).scaled(page.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        = renderSvgPreview(result.svgData).toImage().scaled(page.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_LT(meanDifference(page.convertToFormat(QImage::Format_RGB888), svg), 4.0);
 }
 

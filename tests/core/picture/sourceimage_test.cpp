@@ -94,7 +94,7 @@ TEST(SourceImage, TransparencyIsLaidOverWhiteAndKeptAsOpacity)
     const QImage &image = opened.picture;
     EXPECT_EQ(&opened.forTrace(false), &opened.picture);
     EXPECT_EQ(&opened.forTrace(true), &opened.opacity);
-    EXPECT_EQ(opened.opacity.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(opened.opacity.format(), Picture::Format_Grayscale8);
     EXPECT_EQ(opened.opacity.size(), image.size());
     EXPECT_EQ(qGray(opened.opacity.pixel(0, 0)), 255); // fully transparent: paper
     EXPECT_NEAR(qGray(opened.opacity.pixel(1, 0)), 127, 1); // half opaque
@@ -241,7 +241,7 @@ TEST_P(StoredForms, OpenAsTheStraightforwardDecodeDoes)
     ASSERT_EQ(opened.opacity.isNull(), expected.opacity.isNull());
     if (!expected.opacity.isNull())
         expectSamePixels(opened.opacity, expected.opacity);
-    EXPECT_EQ(opened.picture.format(), GetParam().grey ? QImage::Format_Grayscale8 : QImage::Format_RGB888);
+    EXPECT_EQ(opened.picture.format(), GetParam().grey ? Picture::Format_Grayscale8 : Picture::Format_RGB888);
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, StoredForms,

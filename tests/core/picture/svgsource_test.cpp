@@ -156,7 +156,7 @@ TEST(SvgSource, KeepsItsTransparencyAsOpacity)
         drawing("<rect width=\"5\" height=\"10\" fill=\"#000000\" fill-opacity=\"0.5\"/>"));
     const SourcePicture opened = loadSourceImage(file);
     ASSERT_FALSE(opened.opacity.isNull());
-    EXPECT_EQ(opened.opacity.format(), QImage::Format_Grayscale8);
+    EXPECT_EQ(opened.opacity.format(), Picture::Format_Grayscale8);
     EXPECT_EQ(qGray(opened.opacity.pixel(7, 5)), 255); // nothing drawn: paper
     EXPECT_NEAR(qGray(opened.opacity.pixel(2, 5)), 127, 1); // half opaque
     EXPECT_EQ(qGray(opened.opacity.pixel(15, 5)), 0);
