@@ -31,19 +31,18 @@ AffineTransform::Kind AffineTransform::kindAtMost(Kind kind) const
 
 AffineTransform AffineTransform::translation(double dx, double dy)
 {
-    AffineTransform transform;
-    transform.dx = dx;
-    transform.dy = dy;
-    transform.m_kind = dx == 0 && dy == 0 ? Kind::Identity : Kind::Translation;
-    return transform;
+    // Qt takes these for what they were made as, without its tolerance.
+    return withKind({ 1, 0, 0, 1, dx, dy }, dx == 0 && dy == 0 ? Kind::Identity : Kind::Translation);
 }
 
 AffineTransform AffineTransform::scaling(double sx, double sy)
 {
-    AffineTransform transform;
-    transform.m11 = sx;
-    transform.m22 = sy;
-    transform.m_kind = sx == 1 && sy == 1 ? Kind::Identity : Kind::Scaling;
+    return withKind({ sx, 0, 0, sy, 0, 0 }, sx == 1 && sy == 1 ? Kind::Identity : Kind::Scaling);
+}
+
+AffineTransform AffineTransform::withKind(AffineTransform transform, Kind kind)
+{
+    transform.m_kind = kind;
     return transform;
 }
 

@@ -33,6 +33,7 @@ private:
     enum class Kind { Identity, Translation, Scaling, General };
     // The simplest kind, no more general than kind, that the values make within Qt's tolerance.
     Kind kindAtMost(Kind kind) const;
+    static AffineTransform withKind(AffineTransform transform, Kind kind);
 
     Kind m_kind = Kind::Identity;
     double m11 = 1, m12 = 0, m13 = 0;
