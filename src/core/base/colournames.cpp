@@ -15,6 +15,7 @@ struct NamedColour
 };
 
 // SVG's colour names and transparent, in order for the search.
+// clang-format off
 constexpr NamedColour NamedColours[] = {
     { "aliceblue", 0xf0f8ff }, { "antiquewhite", 0xfaebd7 }, { "aqua", 0x00ffff }, { "aquamarine", 0x7fffd4 },
     { "azure", 0xf0ffff }, { "beige", 0xf5f5dc }, { "bisque", 0xffe4c4 }, { "black", 0x000000 },
@@ -53,10 +54,11 @@ constexpr NamedColour NamedColours[] = {
     { "silver", 0xc0c0c0 }, { "skyblue", 0x87ceeb }, { "slateblue", 0x6a5acd }, { "slategray", 0x708090 },
     { "slategrey", 0x708090 }, { "snow", 0xfffafa }, { "springgreen", 0x00ff7f }, { "steelblue", 0x4682b4 },
     { "tan", 0xd2b48c }, { "teal", 0x008080 }, { "thistle", 0xd8bfd8 }, { "tomato", 0xff6347 },
-    { "transparent", 0x000000 }, { "transparent", 0x000000 }, { "turquoise", 0x40e0d0 }, { "violet", 0xee82ee },
+    { "transparent", 0x000000 }, { "turquoise", 0x40e0d0 }, { "violet", 0xee82ee },
     { "wheat", 0xf5deb3 }, { "white", 0xffffff }, { "whitesmoke", 0xf5f5f5 }, { "yellow", 0xffff00 },
     { "yellowgreen", 0x9acd32 },
 };
+// clang-format on
 
 int hexDigit(QChar c)
 {

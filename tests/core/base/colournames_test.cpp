@@ -32,8 +32,8 @@ QString hex(int value, int digits)
 
 TEST(ColourNames, EverySvgNameReadsAsBeforeInAnyCaseAndSpacing)
 {
-    QStringList names = QColor::colorNames();
-    names << QStringLiteral("transparent");
+    const QStringList names = QColor::colorNames(); // "transparent" among them
+    ASSERT_TRUE(names.contains(QStringLiteral("transparent")));
     for (const QString &name : names) {
         expectReadAsBefore(name);
         expectReadAsBefore(name.toUpper());
@@ -64,8 +64,7 @@ TEST(ColourNames, TextThatIsNoColourIsRefusedAsBefore)
              QStringLiteral("#1234567890a"), QStringLiteral("#abcdefabcdef0"), QStringLiteral("#ggg"),
              QStringLiteral("# fff"), QStringLiteral("#+12"), QStringLiteral("#0x1"), QStringLiteral("r\u00e9d"),
              QStringLiteral("\u00a0red"), QStringLiteral("red\n"), QStringLiteral("red\u20acblue"),
-             QStringLiteral("reda"), QStringLiteral("aliceblu"), QStringLiteral("zzz"), longName,
-             longName.mid(10) }) {
+             QStringLiteral("reda"), QStringLiteral("aliceblu"), QStringLiteral("zzz"), longName, longName.mid(10) }) {
         expectReadAsBefore(text);
     }
     EXPECT_FALSE(colourFromName(QStringLiteral("#12345")).has_value());

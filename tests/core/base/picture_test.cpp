@@ -72,16 +72,15 @@ TEST(Picture, RowsArePaddedToFourBytesAsQtPadsThem)
     for (const auto [format, qtFormat] : { std::pair { Picture::Format_Grayscale8, QImage::Format_Grayscale8 },
              { Picture::Format_RGB888, QImage::Format_RGB888 }, { Picture::Format_RGB32, QImage::Format_RGB32 } }) {
         for (const int width : { 1, 2, 3, 5, 7, 1001 }) {
-            EXPECT_EQ(Picture(width, 2, format).bytesPerLine(), QImage(width, 2, qtFormat).bytesPerLine())
-                << width;
+            EXPECT_EQ(Picture(width, 2, format).bytesPerLine(), QImage(width, 2, qtFormat).bytesPerLine()) << width;
         }
     }
 }
 
 TEST(Picture, NoMemoryOrNoSizeGivesANullPicture)
 {
-    EXPECT_TRUE(Picture(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), Picture::Format_RGB32)
-                    .isNull());
+    EXPECT_TRUE(
+        Picture(std::numeric_limits<int>::max(), std::numeric_limits<int>::max(), Picture::Format_RGB32).isNull());
     EXPECT_TRUE(Picture(0, 5, Picture::Format_RGB888).isNull());
     EXPECT_TRUE(Picture(QSize(5, 5), Picture::Format_Invalid).isNull());
     EXPECT_TRUE(Picture().convertToFormat(Picture::Format_RGB888).isNull());

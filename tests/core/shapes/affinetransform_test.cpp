@@ -23,8 +23,8 @@ struct Alike
 
 // Values as drawings give them, with the edges of Qt's shortcuts: zeros of both signs, ones, and values just
 // within and beyond Qt's tolerance for zero.
-constexpr double Values[] = { 0.0, -0.0, 1.0, -1.0, 0.1, -0.1, 0.75, 2.5, -3.2, 1e-13, -1e-13, 1e-11, 1 + 1e-13,
-    595.28, -841.89, 0.352777778, 1e-7, 33.333333333333336 };
+constexpr double Values[] = { 0.0, -0.0, 1.0, -1.0, 0.1, -0.1, 0.75, 2.5, -3.2, 1e-13, -1e-13, 1e-11, 1 + 1e-13, 595.28,
+    -841.89, 0.352777778, 1e-7, 33.333333333333336 };
 
 std::uint64_t bitsOf(double value)
 {
@@ -34,8 +34,8 @@ std::uint64_t bitsOf(double value)
 void expectSameBits(const Alike &t)
 {
     SCOPED_TRACE(t.recipe);
-    const QPointF points[] = { { 0, 0 }, { -0.0, -0.0 }, { 1, 1 }, { -12.5, 7.25 }, { 1234.5678, -0.001 },
-        { 1e6, 3e-5 } };
+    const QPointF points[]
+        = { { 0, 0 }, { -0.0, -0.0 }, { 1, 1 }, { -12.5, 7.25 }, { 1234.5678, -0.001 }, { 1e6, 3e-5 } };
     for (const QPointF point : points) {
         const QPointF ours = t.ours.map(point);
         const QPointF qt = t.qt.map(point);
@@ -52,8 +52,8 @@ std::vector<Alike> madeAlike(std::mt19937 &random, int count)
     const auto value = [&] { return Values[pick(random)]; };
     std::vector<Alike> made { { {}, {}, "identity" } };
     for (const double degrees : { 0.0, 90.0, -90.0, 180.0, -180.0, 270.0, -270.0, 360.0, 30.0, 45.0, -12.5 })
-        made.push_back({ AffineTransform::rotation(degrees), QTransform().rotate(degrees),
-            "rotate " + std::to_string(degrees) });
+        made.push_back(
+            { AffineTransform::rotation(degrees), QTransform().rotate(degrees), "rotate " + std::to_string(degrees) });
     for (int i = 0; i < count; ++i) {
         const double a = value(), b = value(), c = value(), d = value(), e = value(), f = value();
         const std::string numbers = std::to_string(a) + ',' + std::to_string(b);
@@ -62,7 +62,8 @@ std::vector<Alike> madeAlike(std::mt19937 &random, int count)
         made.push_back({ AffineTransform(a, b, c, d, e, f), QTransform(a, b, c, d, e, f),
             "matrix " + numbers + ',' + std::to_string(c) + ',' + std::to_string(d) + ',' + std::to_string(e) + ','
                 + std::to_string(f) });
-        made.push_back({ AffineTransform(a, 0, 0, b, c, d), QTransform(a, 0, 0, b, c, d), "diagonal matrix " + numbers + ',' + std::to_string(c) + ',' + std::to_string(d) });
+        made.push_back({ AffineTransform(a, 0, 0, b, c, d), QTransform(a, 0, 0, b, c, d),
+            "diagonal matrix " + numbers + ',' + std::to_string(c) + ',' + std::to_string(d) });
     }
     return made;
 }
