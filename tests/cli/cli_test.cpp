@@ -385,7 +385,8 @@ TEST_F(MorvideTrace, TwoJobsGiveTheSameBytesAsOne)
 {
     QStringList inputs;
     for (const int smoothing : { 0, 20, 40, 60 }) {
-        QImage picture = Morvide::loadSourceImage(fixture("rectangle.bmp")).picture.toImage().scaled(64 + smoothing, 48);
+        QImage picture
+            = Morvide::loadSourceImage(fixture("rectangle.bmp")).picture.toImage().scaled(64 + smoothing, 48);
         const QString name = QString("picture%1.png").arg(smoothing);
         picture.save(path(name));
         inputs << name;

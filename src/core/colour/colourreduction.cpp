@@ -449,7 +449,8 @@ ReducedColours reduceColours(
     const Picture &source, const Picture &leftOutSource, const ColourChoice &choice, const std::atomic<bool> *cancel)
 {
     const Picture picture = source.convertToFormat(Picture::Format_RGB888);
-    const Picture leftOut = leftOutSource.isNull() ? Picture() : leftOutSource.convertToFormat(Picture::Format_Grayscale8);
+    const Picture leftOut
+        = leftOutSource.isNull() ? Picture() : leftOutSource.convertToFormat(Picture::Format_Grayscale8);
     const std::optional<QRgb> paper = paperColour(picture, leftOut, choice.background);
     const QList<QRgb> inks = chooseInks(picture, leftOut, choice, paper, cancel);
 

@@ -201,7 +201,7 @@ Picture renderSvgPreview(const QByteArray &svgData)
     const QSize pixels(std::min(LargestSurfaceSide, int(std::ceil(size.width()))),
         std::min(LargestSurfaceSide, int(std::ceil(size.height()))));
     Picture preview = renderOntoWhite(handle.get(), { 0, 0, size.width(), size.height() }, pixels)
-                         .convertToFormat(Picture::Format_RGB888);
+                          .convertToFormat(Picture::Format_RGB888);
     if (preview.isNull())
         throw Error(
             QStringLiteral("Not enough memory for a preview of %1 x %2 pixels").arg(pixels.width()).arg(pixels.height()));

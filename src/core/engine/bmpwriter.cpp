@@ -138,8 +138,8 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
     return true;
 }
 
-bool writeInkBmp(const Picture &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel,
-    bool *anyInk)
+bool writeInkBmp(
+    const Picture &picture, const InkRule &rule, QIODevice &device, const std::atomic<bool> *cancel, bool *anyInk)
 {
     // Grey is read as it is: grey v is ink as red, green and blue v are.
     const bool grey = picture.format() == Picture::Format_Grayscale8;

@@ -23,6 +23,6 @@ bool writeOneBitBmp(QSize size, const RowPacker &packRow, QIODevice &device, con
 // decides: the engine's input, an eighth of the size of 24 bits, so the engine makes no decision of its own.
 // Returns and throws as writeOneBitBmp. Sets *anyInk when given: whether a pixel was ink.
 bool writeInkBmp(const Picture &picture, const InkRule &rule, QIODevice &device,
-                 const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
+    const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
 
 } // namespace Morvide

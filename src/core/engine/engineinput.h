@@ -21,7 +21,7 @@ Picture inkRuleInput(const Picture &source, QSize size, const InkRule &rule, con
 // the trace and an export with another backend read it. Throws Cancelled soon after *cancel turns true, the file
 // removed. Sets *anyInk when given: whether any pixel is ink, so that the drawing will not be empty.
 TemporaryFile writeEngineInput(const Picture &source, QSize size, const InkRule &rule = {},
-                               const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
+    const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
 
 // A 1-bit engine input of size whose rows packRow gives, written as writeEngineInput writes its own.
 TemporaryFile writeEngineBitmap(QSize size, const RowPacker &packRow, const std::atomic<bool> *cancel = nullptr);

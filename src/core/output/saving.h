@@ -42,10 +42,10 @@ bool drawnFromSvg(const QString &target, const TraceResult &drawing);
 // held ink to draw. The source is let go once the engine's bitmap is written: given the only reference, its memory
 // is free before the engine runs.
 void exportWithEngine(const QString &target, const QString &enginePath, Picture source, const TraceResult &result,
-                      const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
+    const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
 
 // Save as: one of the three above, by the target's extension; refused (Refusal) as exportWithEngine() refuses.
 void saveResult(const QString &target, const QString &enginePath, const Picture &source, const TraceResult &result,
-                const std::atomic<bool> *cancel = nullptr);
+    const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

@@ -15,8 +15,8 @@ OverWhite::OverWhite(QSize size)
         return;
     adviseHugePages(m_opaque);
     adviseHugePages(m_opacity);
-    m_canvas = QImage(m_opaque.bits(), m_opaque.width(), m_opaque.height(), m_opaque.bytesPerLine(),
-        QImage::Format_RGB888);
+    m_canvas
+        = QImage(m_opaque.bits(), m_opaque.width(), m_opaque.height(), m_opaque.bytesPerLine(), QImage::Format_RGB888);
     m_painter.emplace(&m_canvas);
 }
 

@@ -155,7 +155,8 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
         for (int pass = 0; pass < passes; ++pass) {
             for (int top = 0; top < size.height(); top += BandRows) {
                 watch.throwIfCancelled();
-                decoder.read(opaque.scanLine(top), opaque.bytesPerLine(), std::min(BandRows, size.height() - top), watch);
+                decoder.read(
+                    opaque.scanLine(top), opaque.bytesPerLine(), std::min(BandRows, size.height() - top), watch);
             }
         }
         return SourcePicture { std::move(opaque), {} };

@@ -5,7 +5,6 @@
 #include "error.h"
 #include "layereddrawing.h"
 
-
 #include <algorithm>
 #include <cmath>
 
@@ -76,7 +75,8 @@ std::vector<QString> cutOutContents(const std::vector<ShapeGroup> &groups, const
     const std::vector<LayerShapes> cut = cutOutLayers(layers, CutOutResolution, CutOutThinnest, cancel);
     std::vector<QString> contents;
     for (size_t k = 0; k < groups.size(); ++k) {
-        const AffineTransform back = groups[k].transform == frame ? AffineTransform() : frame * inverse(groups[k].transform);
+        const AffineTransform back
+            = groups[k].transform == frame ? AffineTransform() : frame * inverse(groups[k].transform);
         QString content = QStringLiteral("\n");
         for (const ShapePolygons &shape : cut[k])
             content += pathOf(shape, back);

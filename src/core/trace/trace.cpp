@@ -12,7 +12,6 @@
 #include "reshapedrawing.h"
 #include "tracesize.h"
 
-
 #include <algorithm>
 #include <cmath>
 

@@ -402,8 +402,9 @@ TEST_F(ColourSaving, VectorFormatsKeepTheColoursAsPaths)
     ASSERT_TRUE(render.waitForFinished()) << "pdftoppm from poppler-utils";
     const QImage page(path("page.png"));
     ASSERT_EQ(page.size(), colourLogo().size() * 3 / 4); // 96 dpi drawn in points
-    const QImage svg
-        = renderSvgPreview(result.svgData).toImage().scaled(page.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    const QImage svg = renderSvgPreview(result.svgData)
+                           .toImage()
+                           .scaled(page.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     EXPECT_LT(meanDifference(page.convertToFormat(QImage::Format_RGB888), svg), 4.0);
 }
 
