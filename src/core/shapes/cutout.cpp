@@ -44,7 +44,7 @@ Paths combined(ClipperLib::ClipType type, const Paths &subject, const Paths &cli
     const bool anySubject = clipper.AddPaths(subject, ClipperLib::ptSubject, true);
     const bool anyClip = clipper.AddPaths(clip, ClipperLib::ptClip, true);
     // Paths that enclose nothing, or none, make nothing, where Clipper would report a failure: a layer and all
-    // above it empty, as a picture that is all paper gives them.
+    // above it empty, as a fully transparent picture's colour trace gives them.
     if (!anySubject && !anyClip)
         return {};
     Paths result;

@@ -217,8 +217,8 @@ TEST(CutOut, HiddenLayerKeepsAnEmptyGroupAndAnIslandIsAShapeOfItsOwn)
     EXPECT_NEAR(areaOf(groupArea(island.groups()[0])), 100 * 100 - 60 * 60 + 20 * 20, 1e-6);
 }
 
-// Layers that enclose nothing, an empty path or one along a line, as a picture that is all paper gives them: cut
-// out, they stay empty groups, and the layers below keep their shapes.
+// Layers that enclose nothing, an empty path or one along a line, as a fully transparent picture's colour trace gives
+// them: cut out, they stay empty groups, and the layers below keep their shapes.
 TEST(CutOut, LayersThatEncloseNothingStayEmpty)
 {
     const QByteArray square = "M0 0 L100 0 100 100 0 100z", line = "M0 0 L100 100z";
