@@ -1,5 +1,6 @@
 #include "picture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <new>
@@ -74,8 +75,10 @@ void Picture::detach()
     Picture copy(m_width, m_height, m_format);
     if (copy.isNull())
         throw std::bad_alloc();
+    // Someone else's rows may lie closer together than padded ones: no more than a row of theirs is read.
+    const auto rowBytes = size_t(std::min(m_bytesPerLine, copy.m_bytesPerLine));
     for (int y = 0; y < m_height; ++y)
-        std::memcpy(copy.m_bits + y * copy.m_bytesPerLine, constScanLine(y), size_t(copy.m_bytesPerLine));
+        std::memcpy(copy.m_bits + y * copy.m_bytesPerLine, constScanLine(y), rowBytes);
     copy.m_dotsPerMeterX = m_dotsPerMeterX;
     copy.m_dotsPerMeterY = m_dotsPerMeterY;
     *this = std::move(copy);

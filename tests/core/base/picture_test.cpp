@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <random>
 #include <stdexcept>
 
@@ -65,6 +66,20 @@ TEST(Picture, RowsOfSomeoneElseAreCopiedBeforeTheyAreWritten)
     EXPECT_EQ(rows[1][0], 9);
     EXPECT_EQ(view.constScanLine(1)[0], 0);
     EXPECT_EQ(view.constScanLine(0)[5], 6);
+}
+
+TEST(Picture, UnpaddedRowsOfSomeoneElseAreCopiedWithoutReadingPastThem)
+{
+    // Two rows of three 24-bit pixels, nine bytes each, without padding: the last row ends the buffer.
+    const auto rows = std::make_unique<uchar[]>(18);
+    for (int i = 0; i < 18; ++i)
+        rows[i] = uchar(i);
+    Picture view(rows.get(), 3, 2, 9, Picture::Format_RGB888);
+    view.scanLine(0)[0] = 99;
+    EXPECT_EQ(view.bytesPerLine(), 12);
+    EXPECT_EQ(view.pixel(2, 1), qRgb(15, 16, 17));
+    EXPECT_EQ(view.pixel(0, 0), qRgb(99, 1, 2));
+    EXPECT_EQ(rows[0], 0);
 }
 
 TEST(Picture, RowsArePaddedToFourBytesAsQtPadsThem)
