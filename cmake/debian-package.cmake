@@ -42,7 +42,7 @@ set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 find_program(STRIP_PROGRAM strip REQUIRED)
 install(CODE "set(strip_program [[${STRIP_PROGRAM}]])")
 install(CODE [[
-  foreach(program morvide morvide-trace modules/morvide-filters.so)
+  foreach(program morvide morvide-trace modules/morvide-filters.so modules/morvide-pictures.so)
     execute_process(COMMAND ${strip_program} --remove-section=.comment --remove-section=.note --strip-unneeded
                             "$ENV{DESTDIR}${CMAKE_INSTALL_PREFIX}/lib/morvide/${program}"
                     COMMAND_ERROR_IS_FATAL ANY)

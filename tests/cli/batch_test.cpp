@@ -79,8 +79,7 @@ protected:
     // looks for its engine; the environment to run it with.
     QProcessEnvironment withSlowEngine(const QTemporaryDir &folder, const char *seconds)
     {
-        program = folder.filePath("morvide-trace");
-        EXPECT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+        placeProgramIn(folder.path());
         EXPECT_TRUE(QFile::copy(fakeEngine(), folder.filePath(Morvide::EngineFileName)));
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert("TEMP", temp.path());

@@ -357,8 +357,7 @@ class MorvideTraceEngineFormats : public MorvideTrace, public testing::WithParam
 TEST_P(MorvideTraceEngineFormats, TakeOneEngineRunWithSaveAsArguments)
 {
     const QTemporaryDir programFolder;
-    program = programFolder.filePath("morvide-trace");
-    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+    placeProgramIn(programFolder.path());
     const QString runs = path("runs");
     QFile engine(programFolder.filePath(Morvide::EngineFileName));
     ASSERT_TRUE(engine.open(QIODevice::WriteOnly));
@@ -433,6 +432,26 @@ QImage strokePicture(QColor background, QColor stroke, QImage::Format format = Q
     QPainter painter(&picture);
     painter.fillRect(QRect(40, 40, 120, 20), stroke);
     return picture;
+}
+
+// QtGui and the libraries it brings are a quarter of each start: the converter loads them, through its picture module,
+// only for a picture that Qt's plugins read. The dynamic loader names each library it starts.
+TEST_F(MorvideTrace, LoadsQtGuiOnlyForPicturesOfQtsPlugins)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("LD_DEBUG", "libs");
+    ASSERT_TRUE(strokePicture(Qt::white, Qt::black).save(path("photo.jpg")));
+    // The core decodes PNG and JPEG in colour or grey; a CMYK JPEG is Qt's.
+    for (const auto &[name, needsQtGui] :
+        { std::pair { "transparent.png", false }, std::pair { "interlaced.png", false },
+            std::pair { "photo.jpg", false }, std::pair { "cmyk.jpg", true }, std::pair { "rectangle.bmp", true } }) {
+        if (!QFile::exists(path(name)))
+            copyFixture(name);
+        const Outcome result = run({ "-q", "--colours", "3", name }, environment);
+        EXPECT_EQ(result.exitCode, 0) << name;
+        EXPECT_TRUE(result.err.contains("calling init: ")) << "the dynamic loader said nothing";
+        EXPECT_EQ(result.err.contains("libQt6Gui.so"), needsQtGui) << name;
+    }
 }
 
 // Black strokes on a shadow that darkens to 40% brightness toward the right.

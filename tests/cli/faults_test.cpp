@@ -90,9 +90,8 @@ TEST_P(MorvideTraceInterrupted, EndsEveryEngineAndLeavesNoFiles)
 {
     const QTemporaryDir programFolder;
     const QString programs = QFileInfo(programFolder.path()).canonicalFilePath();
-    program = programs + "/morvide-trace";
+    placeProgramIn(programs);
     const QString engine = programs + "/" + Morvide::EngineFileName;
-    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
     ASSERT_TRUE(QFile::copy(fakeEngine(), engine));
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -287,28 +286,66 @@ INSTANTIATE_TEST_SUITE_P(Ways, MorvideTraceUndecodableName,
         UndecodableNameCase { "inAFolder", "\"$program\" ." }),
     [](const auto &info) { return std::string(info.param.name); });
 
-// The filters come from a module loaded when first used: a copy of the program without it still traces, and only
-// what needs a filter fails, naming what is missing.
-TEST_F(MorvideTrace, WithoutItsFilterModuleOnlyTheFilteredTracesFail)
+struct MissingModuleCase
 {
+    const char *name;
+    QString module; // the one left out
+    QString purpose; // what its messages say it gives
+    QList<QStringList> tracing; // traces that do not need it
+    QList<QStringList> failing; // and those that do, each of rectangle.bmp
+};
+
+void PrintTo(const MissingModuleCase &missing, std::ostream *out)
+{
+    *out << missing.name;
+}
+
+class MorvideTraceMissingModule : public MorvideTrace, public testing::WithParamInterface<MissingModuleCase>
+{
+};
+
+// Each module is loaded when first needed: a copy of the program without one still traces, and only what needs it
+// fails, naming what is missing.
+TEST_P(MorvideTraceMissingModule, FailsOnlyWhatNeedsIt)
+{
+    const MissingModuleCase &missing = GetParam();
     const QString folder = path("program");
     ASSERT_TRUE(QDir().mkpath(folder));
-    program = folder + "/morvide-trace";
-    ASSERT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+    QStringList modules = { "morvide-filters.so", "morvide-pictures.so" };
+    modules.removeOne(missing.module);
+    placeProgramIn(folder, modules);
     ASSERT_TRUE(QFile::link(realEngine(), Morvide::enginePathIn(folder)));
     copyFixture("rectangle.bmp");
+    // A transparent PNG and a JPEG, which the core decodes itself.
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    QPainter(&picture).fillRect(10, 10, 20, 10, Qt::darkBlue);
+    ASSERT_TRUE(picture.save(path("transparent.png")));
+    ASSERT_TRUE(picture.convertToFormat(QImage::Format_RGB888).save(path("photo.jpg")));
 
-    const Outcome plain = run({ "-q", "-o", "plain.svg", "rectangle.bmp" });
-    EXPECT_EQ(plain.exitCode, 0) << plain.err.toStdString();
-    EXPECT_TRUE(read(path("plain.svg")).contains("<path"));
-    for (const QStringList &filtered : { QStringList { "--centreline" }, QStringList { "--flatten", "20" } }) {
-        const Outcome result = run(filtered + QStringList { "-o", "filtered.svg", "rectangle.bmp" });
-        EXPECT_EQ(result.exitCode, 1) << filtered.join(' ').toStdString();
-        EXPECT_TRUE(result.err.contains("rectangle.bmp: The image filters could not be loaded: "))
+    for (const QStringList &arguments : missing.tracing) {
+        const Outcome traced = run(QStringList { "-q", "-o", "traced.svg" } + arguments);
+        EXPECT_EQ(traced.exitCode, 0) << arguments.join(' ').toStdString() << ": " << traced.err.toStdString();
+        EXPECT_TRUE(read(path("traced.svg")).contains("<path")) << arguments.join(' ').toStdString();
+        QFile::remove(path("traced.svg"));
+    }
+    for (const QStringList &arguments : missing.failing) {
+        const Outcome result = run(QStringList { "-o", "failed.svg" } + arguments);
+        EXPECT_EQ(result.exitCode, 1) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(result.err.contains("rectangle.bmp: " + missing.purpose + " could not be loaded: "))
             << result.err.toStdString();
-        EXPECT_TRUE(result.err.contains(folder + "/modules/morvide-filters.so is missing")) << result.err.toStdString();
-        EXPECT_FALSE(QFile::exists(path("filtered.svg")));
+        EXPECT_TRUE(result.err.contains(folder + "/modules/" + missing.module + " is missing"))
+            << result.err.toStdString();
+        EXPECT_FALSE(QFile::exists(path("failed.svg")));
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Modules, MorvideTraceMissingModule,
+    testing::Values(MissingModuleCase { "filters", "morvide-filters.so", "The image filters", { { "rectangle.bmp" } },
+                        { { "--centreline", "rectangle.bmp" }, { "--flatten", "20", "rectangle.bmp" } } },
+        MissingModuleCase { "pictures", "morvide-pictures.so", "The picture readers",
+            { { "--colours", "4", "transparent.png" }, { "photo.jpg" }, { "--centreline", "transparent.png" } },
+            { { "rectangle.bmp" } } }),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

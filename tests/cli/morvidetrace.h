@@ -61,6 +61,18 @@ protected:
 
     QStringList filesIn(const QString &folder) const { return QDir(folder).entryList(QDir::Files | QDir::Hidden); }
 
+    // Runs a copy of the program in folder, where a stand-in engine may go beside it, with the modules it looks for
+    // beside itself: all of them, or those named.
+    void placeProgramIn(const QString &folder,
+        const QStringList &modules = { QStringLiteral("morvide-filters.so"), QStringLiteral("morvide-pictures.so") })
+    {
+        program = QDir(folder).filePath("morvide-trace");
+        EXPECT_TRUE(QFile::copy(builtProgram("morvide-trace"), program));
+        EXPECT_TRUE(QDir(folder).mkpath("modules"));
+        for (const QString &module : modules)
+            EXPECT_TRUE(QFile::link(builtProgram("modules/" + module), QDir(folder).filePath("modules/" + module)));
+    }
+
     QTemporaryDir dir;
     QTemporaryDir temp;
     QString temporaryFolder; // where the program keeps its temporary files, if not in temp

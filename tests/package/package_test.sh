@@ -72,6 +72,7 @@ done <<'FILES'
 f usr/lib/morvide/morvide
 f usr/lib/morvide/morvide-trace
 f usr/lib/morvide/modules/morvide-filters.so
+f usr/lib/morvide/modules/morvide-pictures.so
 l usr/lib/morvide/RevodurEvozivi.exe ../../bin/potrace
 l usr/bin/morvide ../lib/morvide/morvide
 l usr/bin/morvide-trace ../lib/morvide/morvide-trace
@@ -86,7 +87,7 @@ f usr/share/zsh/vendor-completions/_morvide-trace
 f usr/share/doc/morvide/copyright
 f usr/share/doc/morvide/changelog.Debian.gz
 FILES
-# No maintainer scripts: the filter module is the programs' own, and ldconfig has nothing to learn of it.
+# No maintainer scripts: the modules are the programs' own, and ldconfig has nothing to learn of them.
 scripts=$(dpkg-deb --ctrl-tarfile "$deb" | tar -t | grep -E '(pre|post)(inst|rm)$' || true)
 [[ -z $scripts ]] || fail "the package has maintainer scripts: $scripts"
 # Left to dpkg's triggers: a MIME cache of the package's own would replace the system's.

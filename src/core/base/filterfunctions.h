@@ -1,18 +1,9 @@
 #pragma once
 
-#include <cstddef>
+#include "pixelrows.h"
 
 // Shared by the program and the filter module, which links OpenCV and nothing of Qt: plain types only.
 namespace Morvide {
-
-// Rows of pixels in memory, bytesPerLine apart.
-template <typename Pixel> struct PixelRows
-{
-    Pixel *pixels = nullptr;
-    int width = 0;
-    int height = 0;
-    std::ptrdiff_t bytesPerLine = 0;
-};
 
 // The image filters taken from OpenCV. They live in a module of their own, loaded when one is first used (see
 // FilterLibrary): OpenCV and what it pulls in cost about a quarter of each start of the converter, which a batch run

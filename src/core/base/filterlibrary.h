@@ -2,8 +2,6 @@
 
 #include "filterfunctions.h"
 
-#include <QString>
-
 namespace Morvide {
 
 // The filter module of the program (modules/morvide-filters.so in the folder of the running executable), loaded on
@@ -13,9 +11,6 @@ class FilterLibrary
 public:
     // The module's functions. Throws Error naming the module when it cannot be loaded; the next call tries again.
     static const FilterFunctions &functions();
-
-    // Where the module is looked for.
-    static QString modulePath();
 };
 
 } // namespace Morvide

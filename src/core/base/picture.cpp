@@ -41,7 +41,8 @@ Picture::Picture(int width, int height, Format format)
     m_format = format;
 }
 
-Picture::Picture(const uchar *rows, int width, int height, qsizetype bytesPerLine, Format format)
+Picture::Picture(
+    const uchar *rows, int width, int height, qsizetype bytesPerLine, Format format, std::shared_ptr<const void> keeper)
     : m_bits(const_cast<uchar *>(rows)) // written only after a copy
     , m_width(width)
     , m_height(height)
@@ -50,6 +51,8 @@ Picture::Picture(const uchar *rows, int width, int height, qsizetype bytesPerLin
 {
     if (!rows || width <= 0 || height <= 0 || format == Format_Invalid)
         *this = Picture();
+    else if (keeper)
+        m_data = std::shared_ptr<uchar[]>(std::move(keeper), m_bits);
 }
 
 int Picture::depthOf(Format format)

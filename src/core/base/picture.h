@@ -30,11 +30,13 @@ public:
     // A null picture where there is no memory for it.
     Picture(QSize size, Format format);
     Picture(int width, int height, Format format);
-    // Rows of someone else's, read only: the first write copies them. They must outlive the picture and its copies.
-    Picture(const uchar *rows, int width, int height, qsizetype bytesPerLine, Format format);
+    // Rows of someone else's, read only: the first write copies them. keeper keeps them as long as the picture or a
+    // copy of it may read them; without one, they must outlive the picture and its copies.
+    Picture(const uchar *rows, int width, int height, qsizetype bytesPerLine, Format format,
+        std::shared_ptr<const void> keeper = {});
 
     // From and to Qt's pictures, without copying the pixels where the format is one of these. A QImage of another
-    // format is converted as Qt converts it, to 24 bits. For the window and the tests, which link QtGui.
+    // format is converted as Qt converts it, to 24 bits. For the window and the tests, which link the qtimage library.
     Picture(const QImage &image); // NOLINT(google-explicit-constructor): a QImage stands for a picture
     QImage toImage() const;
     operator QImage() const; // NOLINT(google-explicit-constructor): and a picture for a QImage
@@ -81,7 +83,7 @@ public:
 private:
     void detach();
 
-    std::shared_ptr<uchar[]> m_data; // what keeps the pixels; none for rows of someone else's
+    std::shared_ptr<uchar[]> m_data; // what keeps the pixels; none for rows of someone else's without a keeper
     uchar *m_bits = nullptr;
     bool m_writable = false; // the pixels are this picture's own to write, when no copy shares them
     int m_width = 0;

@@ -1,17 +1,14 @@
 #pragma once
 
+#include "decodedpicture.h"
 #include "picture.h"
 #include "sourceimage.h"
-
-#include <QImage>
-#include <QPainter>
-
-#include <optional>
 
 namespace Morvide {
 
 // Makes a transparent picture's two forms a band of rows at a time, as they are decoded or converted: the rows laid
-// over white paper, and their opacity as grey, opaque black. No whole 32-bit picture is needed for either.
+// over white paper, and their opacity as grey, opaque black. No whole 32-bit picture is needed for either. The
+// colours come out as Qt paints such rows over white, to the bit.
 class OverWhite
 {
 public:
@@ -22,17 +19,15 @@ public:
     // The resolution gives the drawing its size when it is asked to keep the picture's own; 0 where the file gives
     // none, as setResolution takes it.
     void setDotsPerMeter(int x, int y);
-    // The rows of a picture with an alpha channel, to be placed from row top on.
-    void addRows(const QImage &rows, int top);
-    // Hands the forms over; the painting ends first, so that handing over copies nothing. The opacity is null when
-    // every pixel was opaque.
+    // Rows in one of the layouts with an alpha channel, to be placed from row top on. May be called from another
+    // thread than the one that made this, one call at a time.
+    void addRows(PixelRows<const unsigned char> rows, DecodedPicture::Layout layout, int top);
+    // Hands the forms over. The opacity is null when every pixel was opaque.
     SourcePicture finish();
 
 private:
     Picture m_opaque;
     Picture m_opacity;
-    QImage m_canvas; // m_opaque's pixels, for the painter
-    std::optional<QPainter> m_painter;
     bool m_transparent = false; // some pixel is not fully opaque
 };
 

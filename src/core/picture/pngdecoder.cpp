@@ -5,11 +5,11 @@
 #include "overwhite.h"
 #include "trailingworker.h"
 
-#include <QImage>
-
 #include <png.h>
 
 #include <cstring>
+#include <memory>
+#include <new>
 #include <vector>
 
 namespace Morvide {
@@ -169,10 +169,14 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
     overWhite.setDotsPerMeter(perMetre ? int(dotsX) : 0, perMetre ? int(dotsY) : 0);
     const bool deep = png_get_bit_depth(png, info) == 16;
     const bool interlaced = passes > 1;
-    const QImage::Format format = deep ? QImage::Format_RGBA64 : QImage::Format_RGBA8888;
-    QImage buffers[2] = { QImage(size.width(), interlaced ? size.height() : BandRows, format),
-        interlaced ? QImage() : QImage(size.width(), BandRows, format) };
-    if (overWhite.isNull() || buffers[0].isNull() || (!interlaced && buffers[1].isNull()))
+    const auto layout = deep ? DecodedPicture::Layout::Rgba64 : DecodedPicture::Layout::Rgba32;
+    const std::ptrdiff_t bytesPerLine = std::ptrdiff_t(size.width()) * (deep ? 8 : 4);
+    const auto buffer = [&](int rows) {
+        return std::unique_ptr<uchar[]>(new (std::nothrow) uchar[size_t(bytesPerLine) * size_t(rows)]);
+    };
+    const std::unique_ptr<uchar[]> buffers[2]
+        = { buffer(interlaced ? size.height() : BandRows), interlaced ? nullptr : buffer(BandRows) };
+    if (overWhite.isNull() || !buffers[0] || (!interlaced && !buffers[1]))
         throw Error(QStringLiteral("too large to hold in memory"));
     TrailingWorker compositor; // after what it uses: it ends its last band before they go
     int band = 0;
@@ -180,13 +184,11 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
         for (int top = 0; top < size.height(); top += BandRows) {
             watch.throwIfCancelled();
             const int count = std::min(BandRows, size.height() - top);
-            const int at = interlaced ? top : 0;
-            QImage &rows = buffers[interlaced ? 0 : band++ % 2];
-            decoder.read(rows.scanLine(at), rows.bytesPerLine(), count, watch);
+            uchar *rows = buffers[interlaced ? 0 : band++ % 2].get() + (interlaced ? top * bytesPerLine : 0);
+            decoder.read(rows, bytesPerLine, count, watch);
             if (pass == passes - 1) {
-                // Its own view of the rows: the compositor touches nothing this thread does.
-                const QImage view(rows.constScanLine(at), size.width(), count, rows.bytesPerLine(), format);
-                compositor.run([&overWhite, view, top] { overWhite.addRows(view, top); });
+                const PixelRows<const uchar> decoded { rows, size.width(), count, bytesPerLine };
+                compositor.run([&overWhite, decoded, layout, top] { overWhite.addRows(decoded, layout, top); });
             }
         }
     }

@@ -2,19 +2,18 @@
 
 #include "error.h"
 #include "hugepages.h"
-#include "overwhite.h"
+#include "imagelibrary.h"
 #include "jpegdecoder.h"
+#include "overwhite.h"
 #include "pngdecoder.h"
 #include "svgpreview.h"
-#include "tiffmessages.h"
 #include "watchedfile.h"
 
 #include <QFileInfo>
-#include <QImage>
-#include <QImageReader>
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace Morvide {
 
@@ -28,19 +27,11 @@ constexpr qint64 MaxPixels = qint64(AllocationLimitMegabytes) * 1024 * 1024 / 4;
 constexpr double DecodingShare = 0.75;
 constexpr int BandRows = OpeningWatch::BandRows;
 
-// Rows [top, top + count) of picture, sharing its pixels.
-QImage rowsOf(const QImage &picture, int top, int count)
+void copyRows(PixelRows<const uchar> rows, Picture &target, int top)
 {
-    QImage rows(picture.constScanLine(top), picture.width(), count, picture.bytesPerLine(), picture.format());
-    rows.setColorTable(picture.colorTable());
-    return rows;
-}
-
-void copyRows(const QImage &rows, Picture &target, int top)
-{
-    const auto length = size_t(std::min(rows.bytesPerLine(), target.bytesPerLine()));
-    for (int y = 0; y < rows.height(); ++y)
-        std::memcpy(target.scanLine(top + y), rows.constScanLine(y), length);
+    const auto length = size_t(std::min(qsizetype(rows.bytesPerLine), target.bytesPerLine()));
+    for (int y = 0; y < rows.height; ++y)
+        std::memcpy(target.scanLine(top + y), rows.pixels + y * rows.bytesPerLine, length);
 }
 
 // Calls convert(top, count) band by band, down the picture, watched between bands.
@@ -55,23 +46,47 @@ void inBands(int height, const OpeningWatch &watch, const std::function<void(int
     }
 }
 
-// The decoded picture's two forms.
-SourcePicture opened(const QImage &decoded, const OpeningWatch &watch)
+// A picture of the core's own, premultiplied: an SVG drawn by librsvg.
+class PictureRows final : public DecodedPicture
 {
-    SourcePicture forms = sourcePicture(decoded, watch);
+public:
+    explicit PictureRows(Picture picture)
+        : m_picture(std::move(picture))
+    { }
+
+    QSize size() const override { return m_picture.size(); }
+    int dotsPerMeterX() const override { return m_picture.dotsPerMeterX(); }
+    int dotsPerMeterY() const override { return m_picture.dotsPerMeterY(); }
+    Layout layout() const override { return Layout::PremultipliedArgb32; }
+    bool ownsRows() const override { return true; }
+    PixelRows<const uchar> rows(int top, int count) override
+    {
+        return { m_picture.constScanLine(top), m_picture.width(), count, m_picture.bytesPerLine() };
+    }
+
+private:
+    Picture m_picture;
+};
+
+// The decoded picture's two forms.
+SourcePicture opened(std::shared_ptr<DecodedPicture> decoded, const OpeningWatch &watch)
+{
+    SourcePicture forms = sourcePicture(std::move(decoded), watch);
     if (forms.picture.isNull())
         throw Error(QStringLiteral("too large to hold in memory"));
     return forms;
 }
 
-// Qt's reader leaves a picture whose file gives no resolution at a new QImage's: the screen's, or 100 dpi.
-void replaceQtDefaultResolution(QImage &picture)
+// The six always listed, and those the module's plugins read.
+QStringList suffixesOf(const QList<QByteArray> &formats)
 {
-    const QImage fresh(1, 1, QImage::Format_Mono);
-    if (picture.dotsPerMeterX() == fresh.dotsPerMeterX() && picture.dotsPerMeterY() == fresh.dotsPerMeterY()) {
-        picture.setDotsPerMeterX(DefaultDotsPerMeter);
-        picture.setDotsPerMeterY(DefaultDotsPerMeter);
+    QStringList suffixes = { "png", "bmp", "gif", "jpe", "jpeg", "jpg" };
+    for (const QByteArray &format : formats) {
+        const QString suffix = QString::fromLatin1(format).toLower();
+        if (!suffixes.contains(suffix) && suffix != u"svg" && suffix != u"svgz")
+            suffixes << suffix;
     }
+    return suffixes;
 }
 
 } // namespace
@@ -85,13 +100,11 @@ void setResolution(Picture &picture, int dotsPerMeterX, int dotsPerMeterY)
 
 QStringList pictureSuffixes()
 {
-    QStringList suffixes = { "png", "bmp", "gif", "jpe", "jpeg", "jpg" };
-    for (const QByteArray &format : QImageReader::supportedImageFormats()) {
-        const QString suffix = QString::fromLatin1(format).toLower();
-        if (!suffixes.contains(suffix) && suffix != u"svg" && suffix != u"svgz")
-            suffixes << suffix;
+    try {
+        return suffixesOf(ImageLibrary::functions().supportedImageFormats());
+    } catch (const Error &) {
+        return suffixesOf({}); // opening any other then names the module that is missing
     }
-    return suffixes;
 }
 
 void OpeningWatch::throwIfCancelled() const
@@ -119,30 +132,36 @@ const Picture &SourcePicture::forTrace(bool shapeFromTransparency) const
 }
 
 // Converted band by band: a picture of hundreds of megapixels takes seconds, and a cancel is answered between bands.
-SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch)
+SourcePicture sourcePicture(std::shared_ptr<DecodedPicture> decoded, const OpeningWatch &watch)
 {
-    if (decoded.format() == QImage::Format_RGB888 || decoded.format() == QImage::Format_Grayscale8)
-        return { decoded, {} };
-    if (decoded.hasAlphaChannel()) {
-        OverWhite overWhite(decoded.size());
+    const QSize size = decoded->size();
+    const DecodedPicture::Layout layout = decoded->layout();
+    const bool opaque = layout == DecodedPicture::Layout::Grey8 || layout == DecodedPicture::Layout::Rgb24;
+    const Picture::Format format
+        = layout == DecodedPicture::Layout::Grey8 ? Picture::Format_Grayscale8 : Picture::Format_RGB888;
+    if (opaque && decoded->ownsRows()) {
+        const PixelRows<const uchar> rows = decoded->rows(0, size.height());
+        Picture picture(rows.pixels, size.width(), size.height(), rows.bytesPerLine, format, decoded);
+        setResolution(picture, decoded->dotsPerMeterX(), decoded->dotsPerMeterY());
+        return { std::move(picture), {} };
+    }
+    if (!opaque) {
+        OverWhite overWhite(size);
         if (overWhite.isNull())
             return {};
-        overWhite.setDotsPerMeter(decoded.dotsPerMeterX(), decoded.dotsPerMeterY());
-        inBands(decoded.height(), watch,
-            [&](int top, int count) { overWhite.addRows(rowsOf(decoded, top, count), top); });
+        overWhite.setDotsPerMeter(decoded->dotsPerMeterX(), decoded->dotsPerMeterY());
+        inBands(size.height(), watch,
+            [&](int top, int count) { overWhite.addRows(decoded->rows(top, count), layout, top); });
         return overWhite.finish();
     }
-    Picture opaque(decoded.size(), Picture::Format_RGB888);
-    if (opaque.isNull())
+    Picture picture(size, format);
+    if (picture.isNull())
         return {};
-    adviseHugePages(opaque);
+    adviseHugePages(picture);
     // The resolution gives the drawing its size when it is asked to keep the picture's own.
-    opaque.setDotsPerMeterX(decoded.dotsPerMeterX());
-    opaque.setDotsPerMeterY(decoded.dotsPerMeterY());
-    inBands(decoded.height(), watch, [&](int top, int count) {
-        copyRows(rowsOf(decoded, top, count).convertToFormat(QImage::Format_RGB888), opaque, top);
-    });
-    return { std::move(opaque), {} };
+    setResolution(picture, decoded->dotsPerMeterX(), decoded->dotsPerMeterY());
+    inBands(size.height(), watch, [&](int top, int count) { copyRows(decoded->rows(top, count), picture, top); });
+    return { std::move(picture), {} };
 }
 
 SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch)
@@ -175,32 +194,29 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
     // Asked as the reader below would be: what Qt takes for an SVG is drawn by librsvg instead, from the file's bytes
     // alone. Qt's reader would follow the drawing's references to other files, without end when it refers to itself,
     // and needs a QGuiApplication for text, which morvide-trace has not.
-    if (const QByteArray format = QImageReader::imageFormat(&file); format == "svg" || format == "svgz") {
+    const ImageFunctions &plugins = ImageLibrary::functions();
+    if (const QByteArray format = plugins.imageFormat(&file); format == "svg" || format == "svgz") {
         const QByteArray svgData = file.readAll();
         watch.throwIfCancelled();
         if (file.error() != QFileDevice::NoError)
             throw Error(file.errorString().toLower());
-        const Picture drawn = renderSvgPicture(svgData, MaxPixels, pictureTooLarge);
+        Picture drawn = renderSvgPicture(svgData, MaxPixels, pictureTooLarge);
         watch.throwIfCancelled();
-        return opened(drawn.toImage(), watch);
+        return opened(std::make_shared<PictureRows>(std::move(drawn)), watch);
     }
     // Read from a device, a picture is recognised by its content alone.
-    routeTiffMessages();
-    QImageReader reader(&file);
-    reader.setAllocationLimit(AllocationLimitMegabytes);
-    const QSize size = reader.size();
-    if (size.isValid() && qint64(size.width()) * size.height() > MaxPixels)
-        throw pictureTooLarge(size);
-    QImage image = reader.read();
+    QString reason;
+    std::unique_ptr<DecodedPicture> decoded = plugins.read(
+        &file, AllocationLimitMegabytes,
+        [](QSize size) {
+            if (qint64(size.width()) * size.height() > MaxPixels)
+                throw pictureTooLarge(size);
+        },
+        &reason);
     watch.throwIfCancelled();
-    if (image.isNull()) {
-        const QString reason = reader.error() == QImageReader::UnsupportedFormatError
-            ? QStringLiteral("not an image that can be read")
-            : reader.errorString().toLower();
+    if (!decoded)
         throw Error(reason);
-    }
-    replaceQtDefaultResolution(image);
-    return opened(image, watch);
+    return opened(std::move(decoded), watch);
 }
 
 } // namespace Morvide

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "decodedpicture.h"
 #include "picture.h"
 
 #include <QString>
@@ -7,6 +8,7 @@
 
 #include <atomic>
 #include <functional>
+#include <memory>
 
 class QImage;
 
@@ -21,7 +23,7 @@ struct SourcePicture
         : picture(std::move(picture))
         , opacity(std::move(opacity))
     { }
-    // For the window and the tests, which hold QImages.
+    // For the window and the tests, which hold QImages and link the qtimage library.
     SourcePicture(const QImage &picture) // NOLINT(google-explicit-constructor)
         : SourcePicture(Picture(picture))
     { }
@@ -79,7 +81,9 @@ constexpr int DefaultDotsPerMeter = 3780;
 // Gives picture the resolution its file gives, in dots per metre: 0 where the file gives none, for 96 dpi.
 void setResolution(Picture &picture, int dotsPerMeterX, int dotsPerMeterY);
 
-// The two forms of a decoded picture. Null pictures when there is no memory for them.
+// The two forms of a decoded picture, which the opaque form may share. Null pictures when there is no memory for them.
+SourcePicture sourcePicture(std::shared_ptr<DecodedPicture> decoded, const OpeningWatch &watch = {});
+// The same of a QImage, for the window and the tests, which link QtGui and the qtimage library.
 SourcePicture sourcePicture(const QImage &decoded, const OpeningWatch &watch = {});
 
 } // namespace Morvide

@@ -84,7 +84,7 @@ TEST(Picture, UnpaddedRowsOfSomeoneElseAreCopiedWithoutReadingPastThem)
 
 TEST(Picture, RowsArePaddedToFourBytesAsQtPadsThem)
 {
-    for (const auto [format, qtFormat] : { std::pair { Picture::Format_Grayscale8, QImage::Format_Grayscale8 },
+    for (const auto &[format, qtFormat] : { std::pair { Picture::Format_Grayscale8, QImage::Format_Grayscale8 },
              { Picture::Format_RGB888, QImage::Format_RGB888 }, { Picture::Format_RGB32, QImage::Format_RGB32 } }) {
         for (const int width : { 1, 2, 3, 5, 7, 1001 }) {
             EXPECT_EQ(Picture(width, 2, format).bytesPerLine(), QImage(width, 2, qtFormat).bytesPerLine()) << width;
@@ -103,7 +103,7 @@ TEST(Picture, NoMemoryOrNoSizeGivesANullPicture)
 
 TEST(Picture, ConvertsGreyAnd32BitsTo24AsQtDoes)
 {
-    for (const auto [format, qtFormat] : { std::pair { Picture::Format_Grayscale8, QImage::Format_Grayscale8 },
+    for (const auto &[format, qtFormat] : { std::pair { Picture::Format_Grayscale8, QImage::Format_Grayscale8 },
              { Picture::Format_RGB32, QImage::Format_RGB32 } }) {
         const QImage image = testImage(qtFormat);
         const Picture converted = Picture(image).convertToFormat(Picture::Format_RGB888);

@@ -3,6 +3,7 @@
 
 #include <QImage>
 
+#include <memory>
 #include <optional>
 
 namespace Morvide {
@@ -54,13 +55,8 @@ Picture::Picture(const QImage &image)
         return;
     }
     // The pixels stay the image's, kept by a copy of it; the picture copies them before it writes.
-    const auto *kept = new QImage(image);
-    m_data = std::shared_ptr<uchar[]>(const_cast<uchar *>(kept->constBits()), [kept](uchar *) { delete kept; });
-    m_bits = m_data.get();
-    m_width = image.width();
-    m_height = image.height();
-    m_bytesPerLine = image.bytesPerLine();
-    m_format = *format;
+    auto kept = std::make_shared<const QImage>(image);
+    *this = Picture(kept->constBits(), image.width(), image.height(), image.bytesPerLine(), *format, kept);
     m_dotsPerMeterX = image.dotsPerMeterX();
     m_dotsPerMeterY = image.dotsPerMeterY();
 }
