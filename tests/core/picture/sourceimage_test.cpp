@@ -340,7 +340,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSourceFiles,
         BadFile { "empty", fixture("empty.png"), "not an image that can be read" },
         BadFile { "missing", fixture("no-such-file.png"), "no such file" },
         BadFile { "folder", fixture(""), "not a file" },
-        BadFile { "absurd", fixture("absurd-size.png"), "too large (60000 x 60000 pixels)" }),
+        BadFile { "absurd", fixture("absurd-size.png"), "too large (60000 x 60000 pixels)" },
+        // Told before decoding by Qt's plugin, in the picture module.
+        BadFile { "absurdGif", fixture("absurd-size.gif"), "too large (60000 x 60000 pixels)" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A transparent PNG that ends halfway through its pixels: the bands before the cut are being laid over white as the
