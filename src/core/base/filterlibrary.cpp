@@ -6,7 +6,8 @@ namespace Morvide {
 
 const FilterFunctions &FilterLibrary::functions()
 {
-    return ModuleLibrary::functions<FilterFunctions>(QStringLiteral("morvide-filters.so"), FilterModuleEntry, QStringLiteral("The image filters"));
+    return ModuleLibrary::functions<FilterFunctions>(
+        QStringLiteral("morvide-filters.so"), FilterModuleEntry, QStringLiteral("The image filters"));
 }
 
 } // namespace Morvide

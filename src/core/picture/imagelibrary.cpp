@@ -6,7 +6,8 @@ namespace Morvide {
 
 const ImageFunctions &ImageLibrary::functions()
 {
-    return ModuleLibrary::functions<ImageFunctions>(QStringLiteral("morvide-pictures.so"), ImageModuleEntry, QStringLiteral("The picture readers"));
+    return ModuleLibrary::functions<ImageFunctions>(
+        QStringLiteral("morvide-pictures.so"), ImageModuleEntry, QStringLiteral("The picture readers"));
 }
 
 } // namespace Morvide
