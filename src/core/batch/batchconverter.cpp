@@ -82,7 +82,13 @@ void BatchConverter::convert(BatchReport::Entry &entry)
     const auto imagesAtOnce = std::min<qsizetype>(m_batch.jobs, m_share.size());
     const int perImage = int(std::max<qsizetype>(1, m_batch.jobs / imagesAtOnce));
     const ThreadLimit threads(perImage);
-    SourcePicture opened = loadSourceImage(entry.input);
+    const TraceSettings &settings = m_batch.settings;
+    // A colour trace's sample of the picture's colours is taken as the rows are decoded, beside the decoding.
+    ColourSample colourSample;
+    OpeningWatch watch;
+    if (settings.inksFromDecodedPixels())
+        watch.rowsDone = [&colourSample](const Picture &picture, int rows) { colourSample.addRows(picture, rows); };
+    SourcePicture opened = loadSourceImage(entry.input, watch);
     // A picture from a subfolder keeps it under the output folder.
     if (const QString folder = QFileInfo(entry.output).path(); !QDir().mkpath(folder))
         throw Error(QStringLiteral("cannot create the folder \"%1\"").arg(folder));
@@ -93,7 +99,6 @@ void BatchConverter::convert(BatchReport::Entry &entry)
     }
     bool anyInk = true;
     std::optional<int> paths;
-    const TraceSettings &settings = m_batch.settings;
     if (!drawnFromSvg(entry.output, planTrace(opened.picture, settings))) {
         const auto inkColour = settings.inkColour == InkColour::Picture ? std::optional(inkColourOf(opened, settings))
                                                                         : std::nullopt;
@@ -103,7 +108,8 @@ void BatchConverter::convert(BatchReport::Entry &entry)
         opened = {};
         exportWithEngine(entry.output, m_enginePath, std::move(picture), plan, &m_cancel, &anyInk);
     } else {
-        const TraceResult result = trace(m_enginePath, std::move(opened), settings, &m_cancel, perImage);
+        const TraceResult result
+            = trace(m_enginePath, std::move(opened), settings, &m_cancel, perImage, std::move(colourSample));
         paths = result.paths;
         anyInk = result.paths > 0;
         // Drawn from its SVG, without the picture.

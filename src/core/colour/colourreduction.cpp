@@ -35,23 +35,6 @@ template <class T> using QuantiserPointer = std::unique_ptr<T, QuantiserDeleter>
 
 constexpr int HalfGrey = 128;
 
-// A pixel is flat when its eight neighbours differ from it by no more than the tolerance in any channel: a scanner's
-// noise stays within it, the blend of two colours along an edge does not, and a line three pixels wide is flat along
-// its middle.
-constexpr int FlatTolerance = 24;
-constexpr int InsideReach = 3;
-// Below this share of flat pixels (a photograph, a gradient) every pixel counts alike.
-constexpr double FewestFlat = 0.01;
-// Flat colours within this many steps in every channel of the paper are the paper, not a tint: a scan's speckled
-// paper, which would otherwise take inks of its own. A pale tint differs from white paper by more.
-constexpr int PaperTolerance = 12;
-
-// The palette is chosen from every step-th pixel of every step-th row, some two million pixels at most: as good a
-// palette as from all of a large picture's pixels, in a tenth of the time.
-constexpr qint64 SamplePixels = 1 << 21;
-// The sample's flat pixels are means of their neighbourhood: a scanner's noise would otherwise make the quantiser
-// spend inks on shades of one large area of colour and merge small areas of other colours.
-constexpr int SampleMeanReach = 1;
 // Colours are compared in this many bits a channel less than 8: the quantiser would otherwise spend inks on shades of
 // one colour a few steps apart, which a scanner's or JPEG's noise makes of one area; each ink's exact colour is found
 // afterwards. A clean picture's shades are told apart more finely.
@@ -65,167 +48,24 @@ constexpr double AlikeNoise = 3;
 // The quantiser takes the sample as a picture of rows this wide.
 constexpr int SampleWidth = 1024;
 
-// A flat pixel: one of an area of colour, not on an edge.
-bool isFlat(const Picture &picture, int x, int y)
-{
-    const Rgb centre = rgbAt(picture, x, y);
-    for (int ny = std::max(0, y - 1); ny <= std::min(picture.height() - 1, y + 1); ++ny)
-        for (int nx = std::max(0, x - 1); nx <= std::min(picture.width() - 1, x + 1); ++nx) {
-            if (contrast(rgbAt(picture, nx, ny), centre) > FlatTolerance)
-                return false;
-        }
-    return true;
-}
-
-// The middle of a line too thin to have flat pixels: the pixels one or two away on both sides, across or
-// diagonally, are of one colour and differ from it.
-bool isLineMiddle(const Picture &picture, int x, int y)
-{
-    const Rgb c = rgbAt(picture, x, y);
-    const auto differ = [](Rgb a, Rgb b) { return contrast(a, b) > 2 * FlatTolerance; };
-    for (const auto &[dx, dy] : { std::pair(1, 0), std::pair(0, 1), std::pair(1, 1), std::pair(1, -1) })
-        for (int reach = 1; reach <= 2; ++reach) {
-            const int ax = x - reach * dx, ay = y - reach * dy, bx = x + reach * dx, by = y + reach * dy;
-            if (std::min({ ax, ay, bx, by }) < 0 || std::max(ax, bx) >= picture.width()
-                || std::max(ay, by) >= picture.height())
-                continue;
-            const Rgb a = rgbAt(picture, ax, ay), b = rgbAt(picture, bx, by);
-            if (!differ(a, b) && differ(a, c) && differ(b, c))
-                return true;
-        }
-    return false;
-}
-
-// Deep inside an area of one colour: the pixels InsideReach away on each side are flat and of its colour.
-bool isInside(const Picture &picture, int x, int y)
-{
-    const Rgb centre = rgbAt(picture, x, y);
-    const auto near = [&](int nx, int ny) {
-        const Rgb other
-            = rgbAt(picture, std::clamp(nx, 0, picture.width() - 1), std::clamp(ny, 0, picture.height() - 1));
-        return contrast(other, centre) <= FlatTolerance;
-    };
-    return near(x - InsideReach, y) && near(x + InsideReach, y) && near(x, y - InsideReach) && near(x, y + InsideReach);
-}
-
-Rgb meanAround(const Picture &picture, int x, int y)
-{
-    int sums[3] = {}, count = 0;
-    for (int ny = std::max(0, y - SampleMeanReach); ny <= std::min(picture.height() - 1, y + SampleMeanReach); ++ny) {
-        const uchar *row = picture.constScanLine(ny);
-        for (int nx = std::max(0, x - SampleMeanReach); nx <= std::min(picture.width() - 1, x + SampleMeanReach);
-             ++nx) {
-            for (int channel = 0; channel < 3; ++channel)
-                sums[channel] += row[3 * nx + channel];
-            ++count;
-        }
-    }
-    const auto mean = [&](int channel) { return (sums[channel] + count / 2) / count; };
-    return { mean(0), mean(1), mean(2) };
-}
-
-bool isLeftOut(const Picture &leftOut, int x, int y)
-{
-    return !leftOut.isNull() && leftOut.constScanLine(y)[x] >= HalfGrey;
-}
-
-// How settled a sample pixel's colour is.
-enum class Depth {
-    Inside, // deep in an area of one colour: what its ink is measured from
-    Flat, // in an area of one colour, if only a line's middle: what the inks are chosen from
-    Edge, // anything else, mostly blends along edges
-};
-
-struct SamplePixel
-{
-    Rgb colour;
-    Depth depth;
-};
-
-struct Sample
-{
-    std::vector<SamplePixel> pixels;
-    // Whether enough pixels are flat for the inks to be chosen from those alone.
-    bool flatOnly = false;
-    // The flat pixels' mean difference from the mean of their neighbourhood, per channel.
-    double noise = 0;
-};
-
-// The sample's pixels away from paper: flat ones as the mean of their neighbourhood, any other as it is. The middles
-// of thin lines count as flat, so that a drawing's outlines keep their ink. The rows of the sample are taken on all
-// cores, each into its own place, and joined in their order.
-Sample takeSample(const Picture &picture, const Picture &leftOut, std::optional<QRgb> paper)
-{
-    const int width = picture.width(), height = picture.height();
-    const int step
-        = std::clamp(int(std::ceil(std::sqrt(double(width) * height / SamplePixels))), 1, std::min(width, height));
-    struct SampleRow
-    {
-        std::vector<SamplePixel> pixels;
-        size_t flat = 0;
-        long long deviation = 0;
-        size_t inAreas = 0;
-    };
-    std::vector<SampleRow> rows(size_t((height + step - 1) / step));
-    const auto takeRow = [&](int y, SampleRow &row) {
-        for (int x = 0; x < width; x += step) {
-            if (isLeftOut(leftOut, x, y))
-                continue;
-            const bool inArea = isFlat(picture, x, y);
-            const Rgb own = rgbAt(picture, x, y);
-            const Rgb colour = inArea ? meanAround(picture, x, y) : own;
-            if (inArea) {
-                row.deviation += std::abs(own.r - colour.r) + std::abs(own.g - colour.g) + std::abs(own.b - colour.b);
-                ++row.inAreas;
-            }
-            if (paper && contrast(colour, rgbOf(*paper)) <= PaperTolerance)
-                continue;
-            const Depth depth = inArea ? (isInside(picture, x, y) ? Depth::Inside : Depth::Flat)
-                                       : (isLineMiddle(picture, x, y) ? Depth::Flat : Depth::Edge);
-            row.flat += depth != Depth::Edge;
-            row.pixels.push_back({ colour, depth });
-        }
-    };
-    runOnRows(int(rows.size()), [&](int first, int end) {
-        for (int i = first; i < end; ++i)
-            takeRow(i * step, rows[size_t(i)]);
-    });
-    Sample sample;
-    size_t flat = 0, inAreas = 0, pixels = 0;
-    long long deviation = 0; // whole numbers: the sum is the same in any order
-    for (const SampleRow &row : rows)
-        pixels += row.pixels.size();
-    sample.pixels.reserve(pixels);
-    for (const SampleRow &row : rows) {
-        sample.pixels.insert(sample.pixels.end(), row.pixels.begin(), row.pixels.end());
-        flat += row.flat;
-        deviation += row.deviation;
-        inAreas += row.inAreas;
-    }
-    const double positions = double((width + step - 1) / step) * double((height + step - 1) / step);
-    sample.flatOnly = double(flat) >= FewestFlat * positions;
-    sample.noise = inAreas == 0 ? 0 : double(deviation) / (3.0 * double(inAreas));
-    return sample;
-}
-
 // How much each pixel the inks are chosen from weighs: a colour's pixels weigh as the square root of their number,
 // so that a small area keeps its own ink beside large ones, and saturated colours up to three times more. The
 // commonest colour's pixels weigh 16, enough steps for the rest; colours rarer than about a 250th of it weigh no more
 // than 255. Where the picture has areas of flat colour, only the pixels deep inside them weigh so: the shades that
 // JPEG's blur and noise make along edges are rare too, but take no more than their share.
 std::vector<unsigned char> importance(
-    const Sample &sample, const std::vector<const SamplePixel *> &chosenFrom, size_t padded)
+    const ColourSample &sample, const std::vector<const ColourSample::Pixel *> &chosenFrom, size_t padded)
 {
     const auto key = [](Rgb c) { return size_t((c.r >> 4) << 8 | (c.g >> 4) << 4 | c.b >> 4); };
     std::vector<int> counts(4096);
-    for (const SamplePixel *pixel : chosenFrom)
+    for (const ColourSample::Pixel *pixel : chosenFrom)
         ++counts[key(pixel->colour)];
     const double commonest = 16 * std::sqrt(double(*std::max_element(counts.begin(), counts.end())));
     std::vector<unsigned char> weights(padded, 0);
     for (size_t i = 0; i < chosenFrom.size(); ++i) {
         const Rgb &c = chosenFrom[i]->colour;
         const double saturation = (std::max({ c.r, c.g, c.b }) - std::min({ c.r, c.g, c.b })) / 255.0;
-        const bool rarityCounts = !sample.flatOnly || chosenFrom[i]->depth == Depth::Inside;
+        const bool rarityCounts = !sample.flatOnly() || chosenFrom[i]->depth == ColourSample::Depth::Inside;
         const double rarity = rarityCounts ? commonest / std::sqrt(double(counts[key(c)])) : 16;
         weights[i] = static_cast<unsigned char>(std::clamp(std::lround(rarity * (1 + 2 * saturation) / 3), 1L, 255L));
     }
@@ -248,15 +88,15 @@ int keepGoing(float /*percent*/, void *cancel)
 }
 
 // The quantiser's choice of at most count colours for the sample.
-QList<QRgb> quantised(const Sample &whole, int count, std::optional<QRgb> paper, const std::atomic<bool> *cancel)
+QList<QRgb> quantised(const ColourSample &whole, int count, std::optional<QRgb> paper, const std::atomic<bool> *cancel)
 {
-    std::vector<const SamplePixel *> sample;
-    for (const SamplePixel &pixel : whole.pixels)
-        if (!whole.flatOnly || pixel.depth != Depth::Edge)
+    std::vector<const ColourSample::Pixel *> sample;
+    for (const ColourSample::Pixel &pixel : whole.pixels())
+        if (!whole.flatOnly() || pixel.depth != ColourSample::Depth::Edge)
             sample.push_back(&pixel);
     const int rows = int((sample.size() + SampleWidth - 1) / SampleWidth);
     std::vector<liq_color> pixels(size_t(rows) * SampleWidth, liq_color { 0, 0, 0, 255 });
-    std::transform(sample.begin(), sample.end(), pixels.begin(), [](const SamplePixel *p) {
+    std::transform(sample.begin(), sample.end(), pixels.begin(), [](const ColourSample::Pixel *p) {
         return liq_color { uchar(p->colour.r), uchar(p->colour.g), uchar(p->colour.b), 255 };
     });
     std::vector<unsigned char> weights = importance(whole, sample, pixels.size());
@@ -266,7 +106,7 @@ QList<QRgb> quantised(const Sample &whole, int count, std::optional<QRgb> paper,
         throw std::bad_alloc();
     check(liq_set_max_colors(attributes.get(), std::clamp(count + (paper ? 1 : 0), 1, 256)));
     liq_attr_set_progress_callback(attributes.get(), keepGoing, const_cast<std::atomic<bool> *>(cancel));
-    check(liq_set_min_posterization(attributes.get(), whole.noise >= NoisyMean ? NoisyBits : CleanBits));
+    check(liq_set_min_posterization(attributes.get(), whole.noise() >= NoisyMean ? NoisyBits : CleanBits));
     const QuantiserPointer<liq_image> image(
         liq_image_create_rgba(attributes.get(), pixels.data(), SampleWidth, rows, 0));
     if (!image)
@@ -295,12 +135,12 @@ QList<QRgb> quantised(const Sample &whole, int count, std::optional<QRgb> paper,
 
 // Each colour as the mean of the sample's pixels nearest to it, of the deepest ones it has; colours nearest to none,
 // and pixels nearest to paper, are dropped.
-QList<QRgb> meanColours(const QList<QRgb> &colours, const Sample &sample, std::optional<QRgb> paper)
+QList<QRgb> meanColours(const QList<QRgb> &colours, const ColourSample &sample, std::optional<QRgb> paper)
 {
     const NearestColour nearest(colours, paper);
     // Per colour and depth, the sums of the pixels of that depth or deeper: red, green, blue, count.
     std::vector<std::array<std::array<long long, 4>, 3>> sums(size_t(colours.size()));
-    for (const SamplePixel &pixel : sample.pixels) {
+    for (const ColourSample::Pixel &pixel : sample.pixels()) {
         const Rgb &c = pixel.colour;
         const unsigned char label = nearest(c.r, c.g, c.b);
         if (label == NearestColour::Paper)
@@ -323,7 +163,7 @@ QList<QRgb> meanColours(const QList<QRgb> &colours, const Sample &sample, std::o
     };
     // Two inks whose colours the noise alone could tell apart are one: the quantiser, given more inks than the
     // picture has colours, splits its noisiest area in two, and the noise would draw their border as specks.
-    const int alike = std::max(MinInkDistance, int(std::ceil(AlikeNoise * sample.noise)));
+    const int alike = std::max(MinInkDistance, int(std::ceil(AlikeNoise * sample.noise())));
     for (bool merged = true; merged;) {
         merged = false;
         for (size_t i = 0; i < sums.size() && !merged; ++i)
@@ -346,12 +186,12 @@ QList<QRgb> meanColours(const QList<QRgb> &colours, const Sample &sample, std::o
 }
 
 QList<QRgb> chooseInks(const Picture &picture, const Picture &leftOut, const ColourChoice &choice,
-    std::optional<QRgb> paper, const std::atomic<bool> *cancel)
+    std::optional<QRgb> paper, const std::atomic<bool> *cancel, ColourSample &sample)
 {
     if (!choice.palette.isEmpty())
         return choice.palette;
-    const Sample sample = takeSample(picture, leftOut, paper);
-    if (sample.pixels.empty())
+    sample.take(picture, leftOut, paper);
+    if (sample.pixels().empty())
         return {};
     return meanColours(quantised(sample, std::min(choice.inks, MaxInks), paper, cancel), sample, paper);
 }
@@ -445,14 +285,14 @@ ReducedColours stacked(Picture labels, const QList<QRgb> &inks, const std::atomi
 
 } // namespace
 
-ReducedColours reduceColours(
-    const Picture &source, const Picture &leftOutSource, const ColourChoice &choice, const std::atomic<bool> *cancel)
+ReducedColours reduceColours(const Picture &source, const Picture &leftOutSource, const ColourChoice &choice,
+    const std::atomic<bool> *cancel, ColourSample sample)
 {
     const Picture picture = source.convertToFormat(Picture::Format_RGB888);
     const Picture leftOut
         = leftOutSource.isNull() ? Picture() : leftOutSource.convertToFormat(Picture::Format_Grayscale8);
     const std::optional<QRgb> paper = paperColour(picture, leftOut, choice.background);
-    const QList<QRgb> inks = chooseInks(picture, leftOut, choice, paper, cancel);
+    const QList<QRgb> inks = chooseInks(picture, leftOut, choice, paper, cancel, sample);
 
     Picture labels = remapped(picture, NearestColour(inks, paper), cancel);
     giveBlendsToNeighbours(picture, labels, inks, paper, cancel);

@@ -3,6 +3,9 @@
 #include "error.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -16,6 +19,26 @@ struct Run
     unsigned char label;
 };
 
+// Where the run of labels that begins at start ends: eight labels compared at a time, as a page holds few runs.
+int runEnd(const uchar *row, int start, int width)
+{
+    const uchar label = row[start];
+    const std::uint64_t repeated = 0x0101010101010101ULL * label;
+    int x = start + 1;
+    for (; x + 8 <= width; x += 8) {
+        std::uint64_t labels;
+        std::memcpy(&labels, row + x, sizeof labels);
+        if (const std::uint64_t differ = labels ^ repeated) {
+            const int first
+                = std::endian::native == std::endian::little ? std::countr_zero(differ) : std::countl_zero(differ);
+            return x + first / 8;
+        }
+    }
+    while (x < width && row[x] == label)
+        ++x;
+    return x;
+}
+
 // The picture's runs of one label, row by row, and the regions they form.
 class Regions
 {
@@ -28,8 +51,7 @@ public:
             const uchar *row = labels.constScanLine(y);
             for (int x = 0; x < width;) {
                 const int start = x;
-                while (x < width && row[x] == row[start])
-                    ++x;
+                x = runEnd(row, start, width);
                 m_runs.push_back({ start, x, row[start] });
             }
         }

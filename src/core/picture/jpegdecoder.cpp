@@ -3,6 +3,7 @@
 #include "error.h"
 #include "hugepages.h"
 #include "picture.h"
+#include "trailingworker.h"
 
 #include <algorithm>
 #include <atomic>
@@ -219,6 +220,7 @@ std::optional<SourcePicture> decodeJpeg(QIODevice &device, qint64 maxPixels, con
     const double dotsPerUnit = d.info.density_unit == 1 ? 100. / 2.54 : d.info.density_unit == 2 ? 100. : 0;
     setResolution(picture, int(dotsPerUnit * d.info.X_density), int(dotsPerUnit * d.info.Y_density));
     std::vector<JSAMPROW> rows(BandRows);
+    TrailingWorker teller; // after the picture whose rows it tells of
     for (int top = 0; top < size.height(); top += BandRows) {
         watch.throwIfCancelled();
         const int count = std::min(BandRows, size.height() - top);
@@ -226,7 +228,10 @@ std::optional<SourcePicture> decodeJpeg(QIODevice &device, qint64 maxPixels, con
             rows[size_t(i)] = picture.scanLine(top + i);
         if (!readRows(d, rows.data(), count))
             decoder.fail(watch);
+        if (watch.rowsDone)
+            teller.run([&watch, &picture, done = top + count] { watch.rowsDone(picture, done); });
     }
+    teller.finish();
     finish(d);
     SourcePicture decoded { std::move(picture), {} };
     if (d.warning[0]) {

@@ -22,6 +22,8 @@ public:
     // Rows in one of the layouts with an alpha channel, to be placed from row top on. May be called from another
     // thread than the one that made this, one call at a time.
     void addRows(PixelRows<const unsigned char> rows, DecodedPicture::Layout layout, int top);
+    // The rows laid over white so far, the others not yet written.
+    const Picture &opaque() const { return m_opaque; }
     // Hands the forms over. The opacity is null when every pixel was opaque.
     SourcePicture finish();
 

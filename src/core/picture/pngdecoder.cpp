@@ -151,14 +151,18 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
             throw Error(QStringLiteral("too large to hold in memory"));
         adviseHugePages(opaque);
         setResolution(opaque, perMetre ? int(dotsX) : 0, perMetre ? int(dotsY) : 0);
+        TrailingWorker teller; // after the picture whose rows it tells of
         // Each pass of an interlaced picture adds its pixels to the rows the earlier passes left.
         for (int pass = 0; pass < passes; ++pass) {
             for (int top = 0; top < size.height(); top += BandRows) {
                 watch.throwIfCancelled();
-                decoder.read(
-                    opaque.scanLine(top), opaque.bytesPerLine(), std::min(BandRows, size.height() - top), watch);
+                const int count = std::min(BandRows, size.height() - top);
+                decoder.read(opaque.scanLine(top), opaque.bytesPerLine(), count, watch);
+                if (pass == passes - 1 && watch.rowsDone)
+                    teller.run([&watch, &opaque, done = top + count] { watch.rowsDone(opaque, done); });
             }
         }
+        teller.finish();
         return SourcePicture { std::move(opaque), {} };
     }
 
@@ -188,7 +192,11 @@ std::optional<SourcePicture> decodePng(QIODevice &device, qint64 maxPixels, cons
             decoder.read(rows, bytesPerLine, count, watch);
             if (pass == passes - 1) {
                 const PixelRows<const uchar> decoded { rows, size.width(), count, bytesPerLine };
-                compositor.run([&overWhite, decoded, layout, top] { overWhite.addRows(decoded, layout, top); });
+                compositor.run([&overWhite, &watch, decoded, layout, top] {
+                    overWhite.addRows(decoded, layout, top);
+                    if (watch.rowsDone)
+                        watch.rowsDone(overWhite.opaque(), top + decoded.height);
+                });
             }
         }
     }

@@ -52,6 +52,10 @@ struct OpeningWatch
 
     const std::atomic<bool> *cancel = nullptr;
     std::function<void(double share)> shareDone;
+    // Told that rows [0, rowsDone) of picture, the opaque form being decoded, are final: one call at a time, in order,
+    // on a thread beside the decoding where one is to spare. The PNG and JPEG decoders tell; the rows of a picture no
+    // decoder told of are final once the opening returns.
+    std::function<void(const Picture &picture, int rowsDone)> rowsDone;
 
     void throwIfCancelled() const;
     // A decoder's failure: Cancelled when the opening was cancelled (the decoder saw the reads fail), otherwise an

@@ -86,12 +86,13 @@ Picture atSize(const Picture &picture, QSize size, const std::atomic<bool> *canc
 }
 
 QByteArray traceInColour(const QString &enginePath, SourcePicture &source, const TraceSettings &settings,
-    const TraceResult &plan, const std::atomic<bool> *cancel, int engines)
+    const TraceResult &plan, const std::atomic<bool> *cancel, int engines, ColourSample sample)
 {
     const QSize size(plan.traceWidth, plan.traceHeight);
     const Picture leftOut = settings.shapeFromTransparency ? atSize(source.forTrace(true), size, cancel) : Picture();
     const ColourChoice choice { settings.colours, settings.background, settings.palette, settings.cleanNoise };
-    const ReducedColours reduced = reduceColours(atSize(source.picture, size, cancel), leftOut, choice, cancel);
+    const ReducedColours reduced
+        = reduceColours(atSize(source.picture, size, cancel), leftOut, choice, cancel, std::move(sample));
     source = {};
     return traceColourLayers(enginePath, reduced, plan.engineArgs, engines, cancel);
 }
@@ -125,7 +126,7 @@ void traceStrokes(TraceResult &result, const SourcePicture &source, const TraceS
 } // namespace
 
 TraceResult trace(const QString &enginePath, SourcePicture source, const TraceSettings &settings,
-    const std::atomic<bool> *cancel, int engines)
+    const std::atomic<bool> *cancel, int engines, ColourSample colourSample)
 {
     if (source.picture.isNull())
         throw Error(QStringLiteral("There is no picture to trace"));
@@ -137,8 +138,9 @@ TraceResult trace(const QString &enginePath, SourcePicture source, const TraceSe
         traceStrokes(result, source, settings, colour.value_or(qRgb(0, 0, 0)), cancel);
         return result;
     }
-    result.svgData = result.inColour ? traceInColour(enginePath, source, settings, result, cancel, engines)
-                                     : traceOneInk(enginePath, source, settings, result, cancel);
+    result.svgData = result.inColour
+        ? traceInColour(enginePath, source, settings, result, cancel, engines, std::move(colourSample))
+        : traceOneInk(enginePath, source, settings, result, cancel);
     result.svgData = reshapeDrawing(result.svgData, settings.shapesInEffect(), cancel);
     result.paths = int(result.svgData.count("<path"));
     return result;

@@ -514,4 +514,71 @@ INSTANTIATE_TEST_SUITE_P(Layouts, InterlacedPngs,
         PngLayout { "paletteTransparent", PNG_COLOR_TYPE_PALETTE, 8, true }),
     [](const auto &info) { return std::string(info.param.name); });
 
+struct ToldDecoding
+{
+    const char *name;
+    std::function<QString(const QTemporaryDir &)> file;
+    bool told = true; // by a decoder of the core's own
+};
+
+void PrintTo(const ToldDecoding &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+std::function<QString(const QTemporaryDir &)> writtenPng(PngLayout layout, bool interlaced)
+{
+    return [layout, interlaced](const QTemporaryDir &folder) {
+        const QString file = folder.filePath(QStringLiteral("picture.png"));
+        writePng(file, layout, interlaced);
+        return file;
+    };
+}
+
+class RowsDone : public testing::TestWithParam<ToldDecoding>
+{
+};
+
+// The rows a decoder tells of are final when it tells: copied then, they are the rows of the picture opened, which is
+// the one told of. It tells band by band, in order, to the last row: in the last pass, where the rows come in passes.
+TEST_P(RowsDone, AreFinalWhenTold)
+{
+    const QTemporaryDir folder;
+    const QString file = GetParam().file(folder);
+    std::vector<int> told;
+    std::vector<QByteArray> rows;
+    const uchar *toldOf = nullptr;
+    OpeningWatch watch;
+    watch.rowsDone = [&](const Picture &picture, int done) {
+        toldOf = picture.constBits();
+        const auto bytes = qsizetype(picture.width()) * picture.depth() / 8;
+        for (int y = told.empty() ? 0 : told.back(); y < done; ++y)
+            rows.emplace_back(reinterpret_cast<const char *>(picture.constScanLine(y)), bytes);
+        told.push_back(done);
+    };
+    const SourcePicture opened = loadSourceImage(file, watch);
+    if (!GetParam().told) {
+        EXPECT_TRUE(told.empty());
+        return;
+    }
+    ASSERT_GT(told.size(), 1u);
+    EXPECT_TRUE(std::adjacent_find(told.begin(), told.end(), std::greater_equal<int>()) == told.end());
+    ASSERT_EQ(told.back(), opened.picture.height());
+    EXPECT_EQ(toldOf, opened.picture.constBits());
+    for (int y = 0; y < opened.picture.height(); ++y)
+        ASSERT_EQ(
+            std::memcmp(rows[size_t(y)].constData(), opened.picture.constScanLine(y), size_t(rows[size_t(y)].size())),
+            0)
+            << "row " << y;
+}
+
+INSTANTIATE_TEST_SUITE_P(Decoders, RowsDone,
+    testing::Values(ToldDecoding { "png", writtenPng({ "rgb8", PNG_COLOR_TYPE_RGB, 8 }, false) },
+        ToldDecoding { "pngInterlaced", writtenPng({ "rgb8", PNG_COLOR_TYPE_RGB, 8 }, true) },
+        ToldDecoding { "pngTransparent", writtenPng({ "rgba8", PNG_COLOR_TYPE_RGB_ALPHA, 8 }, false) },
+        ToldDecoding { "pngTransparentInterlaced", writtenPng({ "rgba16", PNG_COLOR_TYPE_RGB_ALPHA, 16 }, true) },
+        ToldDecoding { "jpeg", written(QImage::Format_RGB32, "jpg") },
+        ToldDecoding { "bmp", written(QImage::Format_RGB32, "bmp"), false }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace
