@@ -83,11 +83,11 @@ void BatchConverter::convert(BatchReport::Entry &entry)
     const int perImage = int(std::max<qsizetype>(1, m_batch.jobs / imagesAtOnce));
     const ThreadLimit threads(perImage);
     const TraceSettings &settings = m_batch.settings;
-    // A colour trace's sample of the picture's colours is taken as the rows are decoded, beside the decoding.
-    ColourSample colourSample;
+    // A colour trace scans the picture's pixels as the rows are decoded, beside the decoding.
+    ColourScan colourScan;
     OpeningWatch watch;
     if (settings.inksFromDecodedPixels())
-        watch.rowsDone = [&colourSample](const Picture &picture, int rows) { colourSample.addRows(picture, rows); };
+        watch.rowsDone = [&colourScan](const Picture &picture, int rows) { colourScan.addRows(picture, rows); };
     SourcePicture opened = loadSourceImage(entry.input, watch);
     // A picture from a subfolder keeps it under the output folder.
     if (const QString folder = QFileInfo(entry.output).path(); !QDir().mkpath(folder))
@@ -109,7 +109,7 @@ void BatchConverter::convert(BatchReport::Entry &entry)
         exportWithEngine(entry.output, m_enginePath, std::move(picture), plan, &m_cancel, &anyInk);
     } else {
         const TraceResult result
-            = trace(m_enginePath, std::move(opened), settings, &m_cancel, perImage, std::move(colourSample));
+            = trace(m_enginePath, std::move(opened), settings, &m_cancel, perImage, std::move(colourScan));
         paths = result.paths;
         anyInk = result.paths > 0;
         // Drawn from its SVG, without the picture.

@@ -16,8 +16,7 @@ namespace Morvide {
 
 namespace {
 
-// Two colours this far apart in some channel make an edge; closer ones are the shading of one colour.
-constexpr int EdgeContrast = 48;
+constexpr int EdgeContrast = EdgeMarks::EdgeContrast;
 // A blend lies this near the straight way between the two colours, in every channel...
 constexpr int OffTheWay = 24;
 // ...and this far along it from either end: nearer an end, it is that colour with some noise.
@@ -47,7 +46,7 @@ bool isBlend(Rgb c, Rgb a, Rgb b)
     return t >= EndShare && t <= 1 - EndShare;
 }
 
-constexpr std::array<std::array<int, 2>, 4> Directions { { { 1, 0 }, { 0, 1 }, { 1, 1 }, { 1, -1 } } };
+constexpr auto Directions = EdgeMarks::Directions;
 
 // The inks of a picture's pixels, as they were before any blend was given away.
 class Labels
@@ -72,7 +71,7 @@ public:
         int sharpest = 0;
         unsigned char chosen = own;
         for (const auto &direction : Directions) {
-            for (int reach = 1; reach <= 2; ++reach) {
+            for (int reach = 1; reach <= EdgeMarks::Reach; ++reach) {
                 const int ax = x - reach * direction[0], ay = y - reach * direction[1];
                 const int bx = x + reach * direction[0], by = y + reach * direction[1];
                 if (std::min({ ax, bx, ay, by }) < 0 || std::max(ax, bx) >= width() || std::max(ay, by) >= height())
@@ -167,54 +166,6 @@ private:
     std::optional<QRgb> m_paper;
 };
 
-// Most pixels lie inside areas of one colour, where the scan keeps their ink: no two of the pixels it compares around
-// them are EdgeContrast apart, nor is any of them from the pixel itself. That is found for a whole row at once, a
-// channel at a time, in loops the compiler turns into vector instructions; only the pixels it leaves are scanned.
-class EdgeFinder
-{
-public:
-    explicit EdgeFinder(const Picture &picture)
-        : m_picture(picture)
-    { }
-
-    // Marks in the first width bytes of marks the pixels of row y the scan may give another ink: those near an edge
-    // or a thin line, and those within Reach of the border, where some of the pixels compared lie outside.
-    void markRow(int y, std::vector<uchar> &marks) const
-    {
-        const int width = m_picture.width();
-        if (y < Reach || y >= m_picture.height() - Reach || width <= 2 * Reach) {
-            marks.assign(size_t(width), 1);
-            return;
-        }
-        // First per channel: a byte is marked where its channel differs so.
-        const int bytes = 3 * width;
-        marks.assign(size_t(bytes), 0);
-        uchar *apart = marks.data();
-        const uchar *centre = m_picture.constScanLine(y);
-        for (const auto &direction : Directions)
-            for (int reach = 1; reach <= Reach; ++reach) {
-                const ptrdiff_t shift = 3 * reach * direction[0];
-                const uchar *a = m_picture.constScanLine(y - reach * direction[1]) - shift;
-                const uchar *b = m_picture.constScanLine(y + reach * direction[1]) + shift;
-                for (int i = 3 * Reach; i < bytes - 3 * Reach; ++i)
-                    apart[i] |= uchar(differ(a[i], b[i]) | differ(a[i], centre[i]));
-            }
-        // Then per pixel, in place: pixel x reads bytes 3x to 3x + 2, none written yet.
-        for (int x = Reach; x < width - Reach; ++x)
-            apart[x] = apart[3 * x] | apart[3 * x + 1] | apart[3 * x + 2];
-        std::fill(apart, apart + Reach, 1);
-        std::fill(apart + width - Reach, apart + width, 1);
-    }
-
-private:
-    static constexpr int Reach = 2;
-
-    // Whether two values of one channel are EdgeContrast apart.
-    static uchar differ(uchar a, uchar b) { return uchar(uchar(std::max(a, b) - std::min(a, b)) >= EdgeContrast); }
-
-    const Picture &m_picture;
-};
-
 // A copy made on every core: a page's labels copied on one core take a tenth of a second.
 Picture copyOnCores(const Picture &image)
 {
@@ -233,22 +184,17 @@ Picture copyOnCores(const Picture &image)
 } // namespace
 
 void giveBlendsToNeighbours(const Picture &picture, Picture &labels, const QList<QRgb> &inks, std::optional<QRgb> paper,
-    const std::atomic<bool> *cancel)
+    const std::atomic<bool> *cancel, EdgeMarks edges)
 {
+    edges.markAll(picture);
     const Picture before = copyOnCores(labels);
     const Labels chooser(picture, before, inks, paper);
-    const EdgeFinder edges(picture);
     runOnRows(
         picture.height(),
         [&](int first, int end) {
-            const int width = picture.width();
-            std::vector<uchar> nearEdge;
             for (int y = first; y < end; ++y) {
                 uchar *out = labels.scanLine(y);
-                edges.markRow(y, nearEdge);
-                for (int x = 0; x < width; ++x)
-                    if (nearEdge[size_t(x)])
-                        out[x] = chooser.chosen(x, y);
+                edges.forEachMarked(y, [&](int x) { out[x] = chooser.chosen(x, y); });
             }
         },
         cancel);

@@ -286,16 +286,16 @@ ReducedColours stacked(Picture labels, const QList<QRgb> &inks, const std::atomi
 } // namespace
 
 ReducedColours reduceColours(const Picture &source, const Picture &leftOutSource, const ColourChoice &choice,
-    const std::atomic<bool> *cancel, ColourSample sample)
+    const std::atomic<bool> *cancel, ColourScan scan)
 {
     const Picture picture = source.convertToFormat(Picture::Format_RGB888);
     const Picture leftOut
         = leftOutSource.isNull() ? Picture() : leftOutSource.convertToFormat(Picture::Format_Grayscale8);
     const std::optional<QRgb> paper = paperColour(picture, leftOut, choice.background);
-    const QList<QRgb> inks = chooseInks(picture, leftOut, choice, paper, cancel, sample);
+    const QList<QRgb> inks = chooseInks(picture, leftOut, choice, paper, cancel, scan.sample);
 
     Picture labels = remapped(picture, NearestColour(inks, paper), cancel);
-    giveBlendsToNeighbours(picture, labels, inks, paper, cancel);
+    giveBlendsToNeighbours(picture, labels, inks, paper, cancel, std::move(scan.edges));
     mergeSmallRegions(labels, choice.smallestRegion, cancel);
     leaveOut(labels, leftOut);
     return stacked(std::move(labels), inks, cancel);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "colourchoice.h"
-#include "coloursample.h"
+#include "colourscan.h"
 #include "picture.h"
 
 #include <QList>
@@ -36,9 +36,9 @@ struct ReducedColours
 // saturated ones weighed more than their area alone would; each ink is the mean of the pixels given it. Pixels where
 // two colours blend get the ink of one of the two. Where leftOut (a grey picture of the same size, or null) is
 // lighter than half, the pixel is left out of every ink: the opacity's form, in which transparent parts are white.
-// The sample the inks are chosen from may be begun beforehand, as the picture was decoded. Throws Cancelled soon
-// after *cancel turns true, Error when the quantiser fails.
+// The scan of the picture's own pixels may be begun beforehand, as it was decoded. Throws Cancelled soon after
+// *cancel turns true, Error when the quantiser fails.
 ReducedColours reduceColours(const Picture &picture, const Picture &leftOut, const ColourChoice &choice,
-    const std::atomic<bool> *cancel = nullptr, ColourSample sample = {});
+    const std::atomic<bool> *cancel = nullptr, ColourScan scan = {});
 
 } // namespace Morvide

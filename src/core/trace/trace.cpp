@@ -86,13 +86,13 @@ Picture atSize(const Picture &picture, QSize size, const std::atomic<bool> *canc
 }
 
 QByteArray traceInColour(const QString &enginePath, SourcePicture &source, const TraceSettings &settings,
-    const TraceResult &plan, const std::atomic<bool> *cancel, int engines, ColourSample sample)
+    const TraceResult &plan, const std::atomic<bool> *cancel, int engines, ColourScan scan)
 {
     const QSize size(plan.traceWidth, plan.traceHeight);
     const Picture leftOut = settings.shapeFromTransparency ? atSize(source.forTrace(true), size, cancel) : Picture();
     const ColourChoice choice { settings.colours, settings.background, settings.palette, settings.cleanNoise };
     const ReducedColours reduced
-        = reduceColours(atSize(source.picture, size, cancel), leftOut, choice, cancel, std::move(sample));
+        = reduceColours(atSize(source.picture, size, cancel), leftOut, choice, cancel, std::move(scan));
     source = {};
     return traceColourLayers(enginePath, reduced, plan.engineArgs, engines, cancel);
 }
@@ -126,7 +126,7 @@ void traceStrokes(TraceResult &result, const SourcePicture &source, const TraceS
 } // namespace
 
 TraceResult trace(const QString &enginePath, SourcePicture source, const TraceSettings &settings,
-    const std::atomic<bool> *cancel, int engines, ColourSample colourSample)
+    const std::atomic<bool> *cancel, int engines, ColourScan colourScan)
 {
     if (source.picture.isNull())
         throw Error(QStringLiteral("There is no picture to trace"));
@@ -139,7 +139,7 @@ TraceResult trace(const QString &enginePath, SourcePicture source, const TraceSe
         return result;
     }
     result.svgData = result.inColour
-        ? traceInColour(enginePath, source, settings, result, cancel, engines, std::move(colourSample))
+        ? traceInColour(enginePath, source, settings, result, cancel, engines, std::move(colourScan))
         : traceOneInk(enginePath, source, settings, result, cancel);
     result.svgData = reshapeDrawing(result.svgData, settings.shapesInEffect(), cancel);
     result.paths = int(result.svgData.count("<path"));

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "colourchoice.h"
-#include "coloursample.h"
+#include "colourscan.h"
 #include "inkrule.h"
 #include "outputsize.h"
 #include "picture.h"
@@ -45,8 +45,8 @@ struct TraceSettings
     // their colours, and only a colour drawing cut out.
     ShapeOptions shapesInEffect() const;
     // Whether the inks are chosen from the picture's own pixels as they were decoded: a colour trace without a palette
-    // given, at the picture's size, of its colours rather than its opacity. The sample they are chosen from can then
-    // be taken as the picture is decoded.
+    // given, at the picture's size, of its colours rather than its opacity. The picture's pixels can then be scanned
+    // as it is decoded (ColourScan).
     bool inksFromDecodedPixels() const
     {
         return inColour() && palette.isEmpty() && smoothing == 0 && !shapeFromTransparency;
@@ -86,9 +86,9 @@ QRgb inkColourOf(const SourcePicture &source, const TraceSettings &settings);
 // run on it with the "svg" backend, its SVG read from its standard output; in colour, one such run per ink, at
 // most engines at once (0: one per core). The temporary files are gone when it returns or throws. Throws Error on
 // failure, Cancelled soon after *cancel turns true (the engines are killed). The source is let go once the engines'
-// input is made: given the only reference, its memory is free while they run. A colour trace goes on with the sample
-// of the picture's colours begun as it was decoded.
+// input is made: given the only reference, its memory is free while they run. A colour trace goes on with the scan of
+// the picture's pixels begun as it was decoded.
 TraceResult trace(const QString &enginePath, SourcePicture source, const TraceSettings &settings,
-    const std::atomic<bool> *cancel = nullptr, int engines = 0, ColourSample colourSample = {});
+    const std::atomic<bool> *cancel = nullptr, int engines = 0, ColourScan colourScan = {});
 
 } // namespace Morvide
