@@ -61,12 +61,17 @@ std::vector<unsigned char> importance(
     for (const ColourSample::Pixel *pixel : chosenFrom)
         ++counts[key(pixel->colour)];
     const double commonest = 16 * std::sqrt(double(*std::max_element(counts.begin(), counts.end())));
+    // Once for each colour, not for each of its pixels.
+    std::vector<double> rarities(counts.size());
+    for (size_t k = 0; k < counts.size(); ++k)
+        if (counts[k] > 0)
+            rarities[k] = commonest / std::sqrt(double(counts[k]));
     std::vector<unsigned char> weights(padded, 0);
     for (size_t i = 0; i < chosenFrom.size(); ++i) {
         const Rgb &c = chosenFrom[i]->colour;
         const double saturation = (std::max({ c.r, c.g, c.b }) - std::min({ c.r, c.g, c.b })) / 255.0;
         const bool rarityCounts = !sample.flatOnly() || chosenFrom[i]->depth == ColourSample::Depth::Inside;
-        const double rarity = rarityCounts ? commonest / std::sqrt(double(counts[key(c)])) : 16;
+        const double rarity = rarityCounts ? rarities[key(c)] : 16;
         weights[i] = static_cast<unsigned char>(std::clamp(std::lround(rarity * (1 + 2 * saturation) / 3), 1L, 255L));
     }
     return weights;

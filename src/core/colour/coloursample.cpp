@@ -152,6 +152,16 @@ void ColourSample::take(const Picture &picture, const Picture &leftOut, std::opt
         for (size_t i = first + size_t(begin); i < first + size_t(end); ++i)
             takeRow(picture, leftOut, int(i) * m_step, m_step, m_rows[i]);
     });
+    // The pixels near the paper left out of each row on every core, then the rows joined in their order.
+    if (paper) {
+        const Rgb paperColour = rgbOf(*paper);
+        const auto nearPaper
+            = [&](const Pixel &pixel) { return contrast(pixel.colour, paperColour) <= PaperTolerance; };
+        runOnRows(int(m_rows.size()), [&](int begin, int end) {
+            for (size_t i = size_t(begin); i < size_t(end); ++i)
+                std::erase_if(m_rows[i].pixels, nearPaper);
+        });
+    }
     size_t flat = 0, inAreas = 0, pixels = 0;
     long long deviation = 0;
     for (const Row &row : m_rows)
@@ -159,15 +169,12 @@ void ColourSample::take(const Picture &picture, const Picture &leftOut, std::opt
     m_pixels.clear();
     m_pixels.reserve(pixels);
     for (const Row &row : m_rows) {
-        for (const Pixel &pixel : row.pixels) {
-            if (paper && contrast(pixel.colour, rgbOf(*paper)) <= PaperTolerance)
-                continue;
-            m_pixels.push_back(pixel);
-            flat += pixel.depth != Depth::Edge;
-        }
+        m_pixels.insert(m_pixels.end(), row.pixels.begin(), row.pixels.end());
         deviation += row.deviation;
         inAreas += row.inAreas;
     }
+    for (const Pixel &pixel : m_pixels)
+        flat += pixel.depth != Depth::Edge;
     const double positions
         = double((m_size.width() + m_step - 1) / m_step) * double((m_size.height() + m_step - 1) / m_step);
     m_flatOnly = double(flat) >= FewestFlat * positions;
