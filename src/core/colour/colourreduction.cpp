@@ -190,8 +190,9 @@ QList<QRgb> meanColours(const QList<QRgb> &colours, const ColourSample &sample, 
     return means;
 }
 
+// The sample goes when the inks are chosen: its memory is free for the labels.
 QList<QRgb> chooseInks(const Picture &picture, const Picture &leftOut, const ColourChoice &choice,
-    std::optional<QRgb> paper, const std::atomic<bool> *cancel, ColourSample &sample)
+    std::optional<QRgb> paper, const std::atomic<bool> *cancel, ColourSample sample)
 {
     if (!choice.palette.isEmpty())
         return choice.palette;
@@ -297,7 +298,7 @@ ReducedColours reduceColours(const Picture &source, const Picture &leftOutSource
     const Picture leftOut
         = leftOutSource.isNull() ? Picture() : leftOutSource.convertToFormat(Picture::Format_Grayscale8);
     const std::optional<QRgb> paper = paperColour(picture, leftOut, choice.background);
-    const QList<QRgb> inks = chooseInks(picture, leftOut, choice, paper, cancel, scan.sample);
+    const QList<QRgb> inks = chooseInks(picture, leftOut, choice, paper, cancel, std::move(scan.sample));
 
     Picture labels = remapped(picture, NearestColour(inks, paper), cancel);
     giveBlendsToNeighbours(picture, labels, inks, paper, cancel, std::move(scan.edges));
