@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -54,12 +55,12 @@ constexpr int SampleWidth = 1024;
 // than 255. Where the picture has areas of flat colour, only the pixels deep inside them weigh so: the shades that
 // JPEG's blur and noise make along edges are rare too, but take no more than their share.
 std::vector<unsigned char> importance(
-    const ColourSample &sample, const std::vector<const ColourSample::Pixel *> &chosenFrom, size_t padded)
+    const ColourSample &sample, const std::vector<ColourSample::Pixel> &chosenFrom, size_t padded)
 {
     const auto key = [](Rgb c) { return size_t((c.r >> 4) << 8 | (c.g >> 4) << 4 | c.b >> 4); };
     std::vector<int> counts(4096);
-    for (const ColourSample::Pixel *pixel : chosenFrom)
-        ++counts[key(pixel->colour)];
+    for (const ColourSample::Pixel &pixel : chosenFrom)
+        ++counts[key(pixel.colour())];
     const double commonest = 16 * std::sqrt(double(*std::max_element(counts.begin(), counts.end())));
     // Once for each colour, not for each of its pixels.
     std::vector<double> rarities(counts.size());
@@ -68,9 +69,9 @@ std::vector<unsigned char> importance(
             rarities[k] = commonest / std::sqrt(double(counts[k]));
     std::vector<unsigned char> weights(padded, 0);
     for (size_t i = 0; i < chosenFrom.size(); ++i) {
-        const Rgb &c = chosenFrom[i]->colour;
+        const Rgb c = chosenFrom[i].colour();
         const double saturation = (std::max({ c.r, c.g, c.b }) - std::min({ c.r, c.g, c.b })) / 255.0;
-        const bool rarityCounts = !sample.flatOnly() || chosenFrom[i]->depth == ColourSample::Depth::Inside;
+        const bool rarityCounts = !sample.flatOnly() || chosenFrom[i].depth == ColourSample::Depth::Inside;
         const double rarity = rarityCounts ? rarities[key(c)] : 16;
         weights[i] = static_cast<unsigned char>(std::clamp(std::lround(rarity * (1 + 2 * saturation) / 3), 1L, 255L));
     }
@@ -95,14 +96,16 @@ int keepGoing(float /*percent*/, void *cancel)
 // The quantiser's choice of at most count colours for the sample.
 QList<QRgb> quantised(const ColourSample &whole, int count, std::optional<QRgb> paper, const std::atomic<bool> *cancel)
 {
-    std::vector<const ColourSample::Pixel *> sample;
-    for (const ColourSample::Pixel &pixel : whole.pixels())
-        if (!whole.flatOnly() || pixel.depth != ColourSample::Depth::Edge)
-            sample.push_back(&pixel);
+    std::vector<ColourSample::Pixel> sample;
+    sample.reserve(whole.pixels().size());
+    std::copy_if(whole.pixels().begin(), whole.pixels().end(), std::back_inserter(sample),
+        [&](const ColourSample::Pixel &pixel) {
+            return !whole.flatOnly() || pixel.depth != ColourSample::Depth::Edge;
+        });
     const int rows = int((sample.size() + SampleWidth - 1) / SampleWidth);
     std::vector<liq_color> pixels(size_t(rows) * SampleWidth, liq_color { 0, 0, 0, 255 });
-    std::transform(sample.begin(), sample.end(), pixels.begin(), [](const ColourSample::Pixel *p) {
-        return liq_color { uchar(p->colour.r), uchar(p->colour.g), uchar(p->colour.b), 255 };
+    std::transform(sample.begin(), sample.end(), pixels.begin(), [](const ColourSample::Pixel &p) {
+        return liq_color { p.r, p.g, p.b, 255 };
     });
     std::vector<unsigned char> weights = importance(whole, sample, pixels.size());
 
@@ -146,7 +149,7 @@ QList<QRgb> meanColours(const QList<QRgb> &colours, const ColourSample &sample, 
     // Per colour and depth, the sums of the pixels of that depth or deeper: red, green, blue, count.
     std::vector<std::array<std::array<long long, 4>, 3>> sums(size_t(colours.size()));
     for (const ColourSample::Pixel &pixel : sample.pixels()) {
-        const Rgb &c = pixel.colour;
+        const Rgb c = pixel.colour();
         const unsigned char label = nearest(c.r, c.g, c.b);
         if (label == NearestColour::Paper)
             continue;

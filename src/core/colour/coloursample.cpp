@@ -109,7 +109,7 @@ void ColourSample::takeRow(const Picture &picture, const Picture &leftOut, int y
         }
         const Depth depth = inArea ? (isInside(picture, x, y) ? Depth::Inside : Depth::Flat)
                                    : (isLineMiddle(picture, x, y) ? Depth::Flat : Depth::Edge);
-        row.pixels.push_back({ colour, depth });
+        row.pixels.push_back({ uchar(colour.r), uchar(colour.g), uchar(colour.b), depth });
     }
 }
 
@@ -156,7 +156,7 @@ void ColourSample::take(const Picture &picture, const Picture &leftOut, std::opt
     if (paper) {
         const Rgb paperColour = rgbOf(*paper);
         const auto nearPaper
-            = [&](const Pixel &pixel) { return contrast(pixel.colour, paperColour) <= PaperTolerance; };
+            = [&](const Pixel &pixel) { return contrast(pixel.colour(), paperColour) <= PaperTolerance; };
         runOnRows(int(m_rows.size()), [&](int begin, int end) {
             for (size_t i = size_t(begin); i < size_t(end); ++i)
                 std::erase_if(m_rows[i].pixels, nearPaper);

@@ -18,16 +18,19 @@ class ColourSample
 {
 public:
     // How settled a pixel's colour is.
-    enum class Depth {
+    enum class Depth : uchar {
         Inside, // deep in an area of one colour: what its ink is measured from
         Flat, // in an area of one colour, if only a line's middle: what the inks are chosen from
         Edge, // anything else, mostly blends along edges
     };
 
+    // Four bytes: millions are taken, copied and filtered.
     struct Pixel
     {
-        Rgb colour; // a flat pixel's as the mean of its neighbourhood, a scanner's noise smoothed away
+        uchar r, g, b; // a flat pixel's as the mean of its neighbourhood, a scanner's noise smoothed away
         Depth depth;
+
+        Rgb colour() const { return { r, g, b }; }
     };
 
     // Takes the rows of the sample that lie in rows [0, rowsDone) of picture with the rows around them, and are not

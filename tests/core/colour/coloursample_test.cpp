@@ -28,9 +28,7 @@ void expectSameSample(const ColourSample &actual, const ColourSample &expected)
     ASSERT_EQ(actual.pixels().size(), expected.pixels().size());
     for (size_t i = 0; i < expected.pixels().size(); ++i) {
         const ColourSample::Pixel &a = actual.pixels()[i], &e = expected.pixels()[i];
-        ASSERT_TRUE(
-            a.colour.r == e.colour.r && a.colour.g == e.colour.g && a.colour.b == e.colour.b && a.depth == e.depth)
-            << "pixel " << i;
+        ASSERT_TRUE(a.r == e.r && a.g == e.g && a.b == e.b && a.depth == e.depth) << "pixel " << i;
     }
     EXPECT_EQ(actual.flatOnly(), expected.flatOnly());
     EXPECT_DOUBLE_EQ(actual.noise(), expected.noise());
