@@ -1,3 +1,4 @@
+#include "bandsofrows.h"
 #include "colourpictures.h"
 #include "coloursample.h"
 
@@ -7,7 +8,6 @@
 
 #include <cstring>
 #include <optional>
-#include <ostream>
 #include <vector>
 
 using namespace Morvide;
@@ -41,19 +41,6 @@ ColourSample takenWhole(const Picture &picture, const Picture &leftOut, std::opt
     return sample;
 }
 
-// Rows told final as a decoder tells them: a picture whose rows below those told are still unwritten (black), so that
-// a sample row taken before the rows around it were final would differ.
-struct Decoding
-{
-    const char *name;
-    std::vector<int> bands; // rows finished at each step, repeated to the end
-};
-
-void PrintTo(const Decoding &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class SampleAsDecoded : public testing::TestWithParam<Decoding>
 {
 };
@@ -61,26 +48,14 @@ class SampleAsDecoded : public testing::TestWithParam<Decoding>
 TEST_P(SampleAsDecoded, IsTheSampleOfTheWholePicture)
 {
     const Picture &scan = largeScan();
-    Picture decoding(scan.size(), Picture::Format_RGB888);
-    decoding.fill(0);
     ColourSample sample;
-    const auto rowBytes = size_t(scan.width()) * 3;
-    int done = 0;
-    for (size_t step = 0; done < scan.height(); ++step) {
-        const int end = std::min(scan.height(), done + GetParam().bands[step % GetParam().bands.size()]);
-        uchar *bits = decoding.bits();
-        for (int y = done; y < end; ++y)
-            std::memcpy(bits + y * decoding.bytesPerLine(), scan.constScanLine(y), rowBytes);
-        done = end;
-        sample.addRows(decoding, done);
-    }
-    sample.take(decoding, Picture(), Paper);
+    const Picture decoded
+        = decodedInBands(scan, GetParam(), [&](const Picture &rows, int done) { sample.addRows(rows, done); });
+    sample.take(decoded, Picture(), Paper);
     expectSameSample(sample, takenWhole(scan, Picture(), Paper));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, SampleAsDecoded,
-    testing::Values(Decoding { "rowByRow", { 1 } }, Decoding { "bandsOf64", { 64 } },
-        Decoding { "unevenBands", { 3, 7, 2, 11 } }, Decoding { "wholeAtOnce", { 1400 } }),
+INSTANTIATE_TEST_SUITE_P(Bands, SampleAsDecoded, testing::ValuesIn(decodings()),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Rows taken of one picture are no part of another's sample, nor of a sample with parts left out.

@@ -1,3 +1,4 @@
+#include "bandsofrows.h"
 #include "colourpictures.h"
 #include "edgemarks.h"
 #include "rgb.h"
@@ -6,8 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <ostream>
 #include <vector>
 
 using namespace Morvide;
@@ -58,47 +57,24 @@ TEST(EdgeMarks, AreThePixelsNearAnEdge)
     }
 }
 
-// Rows told final as a decoder tells them, in a picture whose later rows are still unwritten (black): a row marked
-// before the rows around it were final would differ.
-struct Decoding
-{
-    const char *name;
-    std::vector<int> bands; // rows finished at each step, repeated to the end
-};
-
-void PrintTo(const Decoding &c, std::ostream *os)
-{
-    *os << c.name;
-}
-
 class EdgesAsDecoded : public testing::TestWithParam<Decoding>
 {
 };
 
+// Rows marked as a decoder tells them final are those of the whole picture.
 TEST_P(EdgesAsDecoded, AreTheEdgesOfTheWholePicture)
 {
     const Picture scan = Picture(scannedLogo().scaled(700, 300)).convertToFormat(Picture::Format_RGB888);
-    Picture decoding(scan.size(), Picture::Format_RGB888);
-    decoding.fill(0);
     EdgeMarks marks;
-    for (int done = 0, step = 0; done < scan.height(); ++step) {
-        const auto &bands = GetParam().bands;
-        const int end = std::min(scan.height(), done + bands[size_t(step) % bands.size()]);
-        uchar *bits = decoding.bits();
-        for (int y = done; y < end; ++y)
-            std::memcpy(bits + y * decoding.bytesPerLine(), scan.constScanLine(y), size_t(scan.width()) * 3);
-        done = end;
-        marks.addRows(decoding, done);
-    }
-    marks.markAll(decoding);
+    const Picture decoded
+        = decodedInBands(scan, GetParam(), [&](const Picture &rows, int done) { marks.addRows(rows, done); });
+    marks.markAll(decoded);
     EdgeMarks whole;
     whole.markAll(scan);
     EXPECT_EQ(markedRows(marks, scan.height()), markedRows(whole, scan.height()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Bands, EdgesAsDecoded,
-    testing::Values(Decoding { "rowByRow", { 1 } }, Decoding { "bandsOf64", { 64 } },
-        Decoding { "unevenBands", { 3, 7, 2, 11 } }, Decoding { "wholeAtOnce", { 300 } }),
+INSTANTIATE_TEST_SUITE_P(Bands, EdgesAsDecoded, testing::ValuesIn(decodings()),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
