@@ -93,6 +93,9 @@ public:
         if (!m_info)
             throw std::bad_alloc();
         png_set_read_fn(m_png, &m_reading, readFromDevice);
+        // zlib's Adler-32 of the inflated rows takes a tenth of the decoding thread, which every trace waits for; the
+        // CRC of each chunk, still checked, refuses a damaged file all the same.
+        png_set_option(m_png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
     }
     ~Decoder() { png_destroy_read_struct(&m_png, &m_info, nullptr); }
     Decoder(const Decoder &) = delete;

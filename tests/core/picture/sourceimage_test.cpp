@@ -341,6 +341,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSourceFiles,
         BadFile { "missing", fixture("no-such-file.png"), "no such file" },
         BadFile { "folder", fixture(""), "not a file" },
         BadFile { "absurd", fixture("absurd-size.png"), "too large (60000 x 60000 pixels)" },
+        // Pixels whose stream checksum is damaged: zlib's checksum is not computed, the chunk's CRC still refuses it.
+        BadFile { "damagedChecksum", fixture("damaged-checksum.png"), "unable to read image data: IDAT: CRC error" },
         // Told before decoding by Qt's plugin, in the picture module.
         BadFile { "absurdGif", fixture("absurd-size.gif"), "too large (60000 x 60000 pixels)" }),
     [](const auto &info) { return std::string(info.param.name); });
