@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
-#include <new>
+#include <mutex>
 #include <vector>
 
 namespace Morvide {
@@ -166,20 +166,79 @@ private:
     std::optional<QRgb> m_paper;
 };
 
-// A copy made on every core: a page's labels copied on one core take a tenth of a second.
-Picture copyOnCores(const Picture &image)
+// The inks one band of rows gives its blends, kept until every band has read the labels as they were: the pixels that
+// change, or the band's rows whole once that is smaller (a photograph's, where most pixels are blends), so that the
+// memory never exceeds a copy of the labels.
+class BandChanges
 {
-    Picture copy(image.size(), image.format());
-    if (copy.isNull())
-        throw std::bad_alloc();
-    const uchar *from = image.constBits();
-    uchar *to = copy.bits();
-    const auto rowBytes = size_t(image.bytesPerLine());
-    runOnRows(image.height(), [&](int first, int end) {
-        std::memcpy(to + size_t(first) * rowBytes, from + size_t(first) * rowBytes, size_t(end - first) * rowBytes);
-    });
-    return copy;
-}
+public:
+    BandChanges(const Picture &labels, int first, int end)
+        : m_labels(&labels)
+        , m_first(first)
+        , m_end(end)
+    {
+        m_rowEnds.reserve(size_t(end - first));
+    }
+
+    // The pixel at x in the band's current row (its first until endRow()) becomes label.
+    void set(int x, uchar label)
+    {
+        if (!m_rows.empty()) {
+            m_rows[offset(m_first + int(m_rowEnds.size()), x)] = label;
+            return;
+        }
+        m_xs.push_back(x);
+        m_inks.push_back(label);
+        // A change takes five bytes, a pixel of the rows one.
+        if (m_xs.size() * 5 > offset(m_end, 0))
+            becomeRows();
+    }
+
+    void endRow() { m_rowEnds.push_back(m_xs.size()); }
+
+    void apply(Picture &labels) const
+    {
+        const auto width = size_t(labels.width());
+        if (!m_rows.empty()) {
+            for (int y = m_first; y < m_end; ++y)
+                std::memcpy(labels.scanLine(y), m_rows.data() + offset(y, 0), width);
+            return;
+        }
+        forEachChange([&](int y, int x, uchar label) { labels.scanLine(y)[x] = label; });
+    }
+
+private:
+    size_t offset(int y, int x) const { return size_t(y - m_first) * size_t(m_labels->width()) + size_t(x); }
+
+    // The changes in order, with their rows; those after the last endRow() are in the current row.
+    template <typename Change> void forEachChange(Change change) const
+    {
+        int y = m_first;
+        for (size_t i = 0, row = 0; i < m_xs.size(); ++i) {
+            for (; row < m_rowEnds.size() && m_rowEnds[row] <= i; ++row)
+                ++y;
+            change(y, m_xs[i], m_inks[i]);
+        }
+    }
+
+    void becomeRows()
+    {
+        m_rows.resize(offset(m_end, 0));
+        for (int y = m_first; y < m_end; ++y)
+            std::memcpy(m_rows.data() + offset(y, 0), m_labels->constScanLine(y), size_t(m_labels->width()));
+        forEachChange([&](int y, int x, uchar label) { m_rows[offset(y, x)] = label; });
+        m_xs = {};
+        m_inks = {};
+    }
+
+    const Picture *m_labels;
+    int m_first;
+    int m_end;
+    std::vector<int> m_xs;
+    std::vector<uchar> m_inks;
+    std::vector<size_t> m_rowEnds; // where each row's changes end in m_xs, for the rows done
+    std::vector<uchar> m_rows;
+};
 
 } // namespace
 
@@ -187,17 +246,31 @@ void giveBlendsToNeighbours(const Picture &picture, Picture &labels, const QList
     const std::atomic<bool> *cancel, EdgeMarks edges)
 {
     edges.markAll(picture);
-    const Picture before = copyOnCores(labels);
-    const Labels chooser(picture, before, inks, paper);
+    // Every band is chosen from the labels as they were, and only then are the changes written.
+    const Labels chooser(picture, labels, inks, paper);
+    std::mutex chosen;
+    std::vector<BandChanges> bands;
     runOnRows(
         picture.height(),
         [&](int first, int end) {
+            BandChanges band(labels, first, end);
             for (int y = first; y < end; ++y) {
-                uchar *out = labels.scanLine(y);
-                edges.forEachMarked(y, [&](int x) { out[x] = chooser.chosen(x, y); });
+                const uchar *own = labels.constScanLine(y);
+                edges.forEachMarked(y, [&](int x) {
+                    if (const uchar label = chooser.chosen(x, y); label != own[x])
+                        band.set(x, label);
+                });
+                band.endRow();
             }
+            const std::lock_guard lock(chosen);
+            bands.push_back(std::move(band));
         },
         cancel);
+    // The bands are counted as rows: each is written by one thread.
+    runOnRows(int(bands.size()), [&](int first, int end) {
+        for (int i = first; i < end; ++i)
+            bands[size_t(i)].apply(labels);
+    });
 }
 
 } // namespace Morvide

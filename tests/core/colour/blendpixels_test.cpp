@@ -1,11 +1,14 @@
 #include "blendpixels.h"
 #include "nearestcolour.h"
+#include "testsupport.h"
 
 #include <QImage>
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
+#include <random>
 #include <tuple>
 
 using namespace Morvide;
@@ -131,6 +134,52 @@ TEST_P(BlendPixels, AreasOfOneInkKeepIt)
             if (std::abs(GetParam().along(x, y) - GetParam().at) > 2) {
                 EXPECT_EQ(labels.constScanLine(y)[x], before.constScanLine(y)[x]) << x << ", " << y;
             }
+}
+
+// Soft-edged discs above, where few pixels are blends, and below pixels of every shade between their two colours,
+// where most are; 100 rows, so that bands of rows meet inside both and between them. The pixels come from a fixed
+// generator.
+QImage discsOverTexture()
+{
+    const QRgb red = qRgb(200, 30, 30), blue = qRgb(30, 30, 200), purple = qRgb(115, 30, 115);
+    std::mt19937 random(7);
+    QImage image(160, 100, QImage::Format_RGB888);
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const int noise = int(random() % 9) - 4;
+            if (y < 50) {
+                // 0 inside a disc, 1 outside, a ramp 6 pixels wide between.
+                const double out = std::clamp((std::hypot(x % 40 - 20, y % 50 - 25) - 12) / 6, 0.0, 1.0);
+                const auto mix = [&](int a, int b) { return std::clamp(int(a + out * (b - a)) + noise, 0, 255); };
+                image.setPixel(x, y,
+                    qRgb(mix(qRed(red), qRed(blue)), mix(qGreen(red), qGreen(blue)), mix(qBlue(red), qBlue(blue))));
+            } else {
+                const double t = double(random() % 101) / 100;
+                image.setPixel(x, y,
+                    qRgb(int(qRed(red) + t * (qRed(blue) - qRed(red))), qGreen(red),
+                        int(qBlue(red) + t * (qBlue(blue) - qBlue(red)))));
+            }
+        }
+    return image;
+}
+
+// The labels as they were are what every pixel's ink is chosen from, none from a neighbour's new ink, in bands where
+// few pixels change and where most do: the labels the scan gave when it chose from a copy of them.
+TEST(BlendPixelsOfAPicture, AreChosenFromTheLabelsAsTheyWere)
+{
+    const QRgb red = qRgb(200, 30, 30), blue = qRgb(30, 30, 200), purple = qRgb(115, 30, 115);
+    const QList<QRgb> inks { red, blue, purple };
+    const QImage image = discsOverTexture();
+    Picture labels = labelsOf(image, inks, qRgb(255, 255, 255));
+    giveBlendsToNeighbours(image, labels, inks, qRgb(255, 255, 255));
+    const QImage expected(fixture(QStringLiteral("blends-chosen.pgm")));
+    ASSERT_EQ(expected.size(), image.size());
+    int differing = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (labels.constScanLine(y)[x] != expected.constScanLine(y)[x] && differing++ == 0)
+                ADD_FAILURE() << "the first pixel that differs is at " << x << ", " << y;
+    EXPECT_EQ(differing, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(, BlendPixels, testing::ValuesIn(Lines));
