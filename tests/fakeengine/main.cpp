@@ -6,6 +6,7 @@
 //   FAKE_ENGINE_SLEEP   seconds to wait before ending, fractions too
 //   FAKE_ENGINE_EXIT    exit status
 //   FAKE_ENGINE_ENVIRONMENT  file that receives the engine's environment, a variable a line
+//   FAKE_ENGINE_INPUTS  folder that receives a copy of the input, the last argument, named after the value of "-C"
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,14 @@ int main(int argc, char *argv[])
         std::ofstream out(env("FAKE_ENGINE_ENVIRONMENT"), std::ios::binary);
         for (char **variable = environ; *variable; ++variable)
             out << *variable << '\n';
+    }
+    if (*env("FAKE_ENGINE_INPUTS") && argc > 1) {
+        std::string name = "input";
+        for (int i = 1; i + 1 < argc; ++i)
+            if (std::strcmp(argv[i], "-C") == 0)
+                name = argv[i + 1];
+        std::ifstream input(argv[argc - 1], std::ios::binary);
+        std::ofstream(std::string(env("FAKE_ENGINE_INPUTS")) + "/" + name, std::ios::binary) << input.rdbuf();
     }
     std::cerr << env("FAKE_ENGINE_STDERR");
     for (int i = 1; i + 1 < argc; ++i) {

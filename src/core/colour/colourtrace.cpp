@@ -11,6 +11,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <exception>
 #include <limits>
 #include <memory>
@@ -40,28 +42,57 @@ constexpr uchar Close = 2; // within Reach
 constexpr uchar WithinAcross = 1;
 constexpr uchar CloseAcross = 2;
 
-// Whether any pixel of row [x - reach, x + reach] is rank, for each x, as bit in out[x] (running counts). The first
-// mark of a row sets out[x], the next add to it.
-void markAcross(const uchar *row, int width, int rank, int reach, uchar bit, bool first, uchar *out)
-{
-    int inWindow = 0;
-    for (int x = 0; x < std::min(width, reach); ++x)
-        inWindow += row[x] == rank;
-    for (int x = 0; x < width; ++x) {
-        if (x + reach < width)
-            inWindow += row[x + reach] == rank;
-        const uchar mark = inWindow > 0 ? bit : 0;
-        out[x] = first ? mark : uchar(out[x] | mark);
-        if (x - reach >= 0)
-            inWindow -= row[x - reach] == rank;
-    }
-}
+// Room on either side of a row in the buffers markAcross widens it in.
+constexpr int Margin = BorderReach;
 
-// Adds (sign 1) or takes away (-1) a row's marks of bit to the columns' running counts.
-void countDown(std::vector<int> &counts, const uchar *across, uchar bit, int sign)
+// Rows of the pixels of one rank, widened along the row: a mask of its pixels, one byte each, grown a step at a time
+// (reach 1, 2, 4, 8) between two buffers with empty margins, each step a plain pass that the compiler vectorises.
+class AcrossMarks
 {
+public:
+    explicit AcrossMarks(int width)
+        : m_width(width)
+        , m_a(size_t(width) + 2 * Margin, 0)
+        , m_b(size_t(width) + 2 * Margin, 0)
+    { }
+
+    // For each x, CloseAcross where a pixel of rank lies within Reach of it along row, WithinAcross where one lies
+    // within BorderReach, as out[x].
+    void mark(const uchar *row, int rank, uchar *out)
+    {
+        static_assert(Reach == 2 && BorderReach == 8, "the steps widen by 1, 1, 2 and 4");
+        uchar *a = m_a.data() + Margin, *b = m_b.data() + Margin;
+        for (int x = 0; x < m_width; ++x)
+            a[x] = row[x] == rank;
+        widen(a, b, 1);
+        widen(b, a, 1);
+        for (int x = 0; x < m_width; ++x)
+            out[x] = uchar(a[x] * CloseAcross);
+        widen(a, b, 2);
+        widen(b, a, 4);
+        for (int x = 0; x < m_width; ++x)
+            out[x] |= uchar(a[x] * WithinAcross);
+    }
+
+private:
+    void widen(const uchar *from, uchar *to, int step) const
+    {
+        for (int x = 0; x < m_width; ++x)
+            to[x] = from[x - step] | from[x] | from[x + step];
+    }
+
+    int m_width;
+    std::vector<uchar> m_a;
+    std::vector<uchar> m_b;
+};
+
+// Adds (sign 1) or takes away (-1) a row's marks of bit to the columns' running counts, bytes that wrap but never
+// hold more than the rows of a window.
+void countDown(std::vector<uchar> &counts, const uchar *across, uchar bit, int sign)
+{
+    const auto step = uchar(sign);
     for (size_t x = 0; x < counts.size(); ++x)
-        counts[x] += sign * ((across[x] & bit) != 0);
+        counts[x] += uchar(step * ((across[x] & bit) != 0));
 }
 
 // For each pixel of box, how near a pixel of the given rank lies, across or diagonally: Close, Within or 0. Along
@@ -76,15 +107,13 @@ std::unique_ptr<uchar[]> nearRank(const Picture &ranks, QRect box, int rank)
     auto across = std::make_unique_for_overwrite<uchar[]>(pixels);
     auto near = std::make_unique_for_overwrite<uchar[]>(pixels);
     runOnRows(height, [&](int first, int end) {
-        for (int y = first; y < end; ++y) {
-            const uchar *row = ranks.constScanLine(box.top() + y) + box.left();
-            markAcross(row, width, rank, BorderReach, WithinAcross, true, at(across, y));
-            markAcross(row, width, rank, Reach, CloseAcross, false, at(across, y));
-        }
+        AcrossMarks marks(width);
+        for (int y = first; y < end; ++y)
+            marks.mark(ranks.constScanLine(box.top() + y) + box.left(), rank, at(across, y));
     });
     runOnRows(height, [&](int first, int end) {
         const auto columns = static_cast<size_t>(width);
-        std::vector<int> within(columns), close(columns);
+        std::vector<uchar> within(columns), close(columns);
         // The window of the band's first row, but for its last row, which the loop adds.
         for (int y = std::max(0, first - BorderReach); y < std::min(height, first + BorderReach); ++y)
             countDown(within, at(across, y), WithinAcross, 1);
@@ -127,17 +156,36 @@ std::vector<RankExtent> rankExtents(const Picture &ranks, int inkCount)
     const int width = ranks.width();
     runOnRows(ranks.height(), [&](int first, int end) {
         std::vector<Bounds> band(all.size());
+        // Four counts for each rank, a pixel in four to each: a run of one rank does not wait on its own count.
+        std::array<std::array<int, 256>, 4> counts;
         for (int y = first; y < end; ++y) {
             const uchar *row = ranks.constScanLine(y);
-            for (int x = 0; x < width; ++x) {
-                if (row[x] >= inkCount)
+            for (auto &count : counts)
+                count.fill(0);
+            int x = 0;
+            for (; x + 4 <= width; x += 4)
+                for (int i = 0; i < 4; ++i)
+                    ++counts[size_t(i)][row[x + i]];
+            for (; x < width; ++x)
+                ++counts[0][row[x]];
+            for (int rank = 0; rank < inkCount; ++rank) {
+                const int pixels = counts[0][size_t(rank)] + counts[1][size_t(rank)] + counts[2][size_t(rank)]
+                    + counts[3][size_t(rank)];
+                if (pixels == 0)
                     continue;
-                Bounds &bounds = band[row[x]];
-                bounds.left = std::min(bounds.left, x);
-                bounds.right = std::max(bounds.right, x);
+                // The row's first pixel of the rank matters only left of the bounds so far, its last only right of
+                // them.
+                Bounds &bounds = band[size_t(rank)];
+                if (const void *found = std::memchr(row, rank, size_t(std::min(bounds.left, width))))
+                    bounds.left = int(static_cast<const uchar *>(found) - row);
+                for (int last = width - 1; last > bounds.right; --last)
+                    if (row[last] == rank) {
+                        bounds.right = last;
+                        break;
+                    }
                 bounds.top = std::min(bounds.top, y);
                 bounds.bottom = y;
-                ++bounds.pixels;
+                bounds.pixels += pixels;
             }
         }
         const std::lock_guard lock(joining);
@@ -185,37 +233,48 @@ public:
         , m_nearOwn(box.isEmpty() ? nullptr : nearRank(ranks, box, layer))
     { }
 
+    // The row's bits, most significant first: 0 for ink, 1 for paper, 0 past the width. Only the box is looked at,
+    // its whole bytes away from the side borders eight pixels at a time without a branch.
     void packRow(int y, uchar *bits) const
     {
-        const bool inBox = y >= m_box.top() && y <= m_box.bottom();
-        const uchar *near = inBox ? m_nearOwn.get() + size_t(y - m_box.top()) * size_t(m_box.width()) : nullptr;
+        const int bytes = (m_width + 7) / 8;
+        std::memset(bits, 0xff, size_t(bytes));
+        if (m_width % 8 != 0)
+            bits[bytes - 1] = uchar(0xff << (8 - m_width % 8));
+        if (!m_nearOwn || y < m_box.top() || y > m_box.bottom())
+            return;
+        const uchar *near = m_nearOwn.get() + size_t(y - m_box.top()) * size_t(m_box.width());
         const uchar *row = m_ranks.constScanLine(y);
-        const int width = m_width;
         const bool nearBorder = y < BorderReach || y >= m_height - BorderReach;
-        for (int x = 0; x < width; x += 8, ++bits) {
-            uchar packed = 0;
-            const int end = std::min(8, width - x);
-            for (int bit = 0; bit < end; ++bit) {
-                if (!isInk(row, near, x + bit, nearBorder))
-                    packed |= uchar(0x80 >> bit);
-            }
-            *bits = packed;
-        }
+        const auto markIfInk = [&](int x) {
+            if (isInk(row[x], near[x - m_box.left()], nearBorder || x < BorderReach || x >= m_width - BorderReach))
+                bits[x / 8] &= uchar(~(0x80 >> (x % 8)));
+        };
+        const int right = m_box.right();
+        int x = m_box.left();
+        for (; x <= right && (x % 8 != 0 || x < BorderReach); ++x)
+            markIfInk(x);
+        for (; x + 8 <= right + 1 && x + 8 <= m_width - BorderReach; x += 8)
+            bits[x / 8] = paperByte(row + x, near + (x - m_box.left()), nearBorder);
+        for (; x <= right; ++x)
+            markIfInk(x);
     }
 
 private:
-    bool isInk(const uchar *row, const uchar *near, int x, bool nearBorder) const
+    // Whether a pixel of the box is the layer's: its own rank, or an ink above it near enough to its own.
+    bool isInk(int rank, uchar nearness, bool atBorder) const
     {
-        if (!near || x < m_box.left() || x > m_box.right())
-            return false;
-        const int rank = row[x];
-        if (rank == m_layer)
-            return true;
-        if (rank < m_layer || rank == ReducedColours::Paper)
-            return false;
-        const uchar nearness = near[x - m_box.left()];
-        return nearness == Close
-            || (nearness == Within && (nearBorder || x < BorderReach || x >= m_width - BorderReach));
+        return (rank == m_layer)
+            | ((rank > m_layer) & (rank != ReducedColours::Paper)
+                & ((nearness == Close) | ((nearness == Within) & atBorder)));
+    }
+
+    uchar paperByte(const uchar *ranks, const uchar *near, bool atBorder) const
+    {
+        unsigned paper = 0;
+        for (int bit = 0; bit < 8; ++bit)
+            paper = (paper << 1) | unsigned(!isInk(ranks[bit], near[bit], atBorder));
+        return uchar(paper);
     }
 
     const Picture &m_ranks;

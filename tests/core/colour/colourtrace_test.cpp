@@ -1,4 +1,5 @@
 #include "colourchoice.h"
+#include "colournames.h"
 #include "colourpictures.h"
 #include "colourtrace.h"
 #include "drawingformats.h"
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -233,6 +236,72 @@ TEST_F(ColourTrace, EngineFailureOfOneLayerFailsTheTrace)
     EXPECT_THROW(trace(fakeEngine(), colourLogo(), inColour(3)), Error);
     EXPECT_TRUE(folderEmpty());
 }
+
+// The ranks of a picture width x 40: rectangles of three inks on paper, some at the border, from a fixed generator.
+Picture rankedRectangles(int width)
+{
+    constexpr int Height = 40;
+    Picture ranks(QSize(width, Height), Picture::Format_Grayscale8);
+    for (int y = 0; y < Height; ++y)
+        std::memset(ranks.scanLine(y), ReducedColours::Paper, size_t(width));
+    std::mt19937 random { unsigned(width) };
+    for (int i = 0; i < 14; ++i) {
+        const auto rank = uchar(random() % 3);
+        const int left = int(random() % unsigned(width)), top = int(random() % Height);
+        const int right = std::min(width, left + 1 + int(random() % 12)),
+                  bottom = std::min(Height, top + 1 + int(random() % 12));
+        for (int y = top; y < bottom; ++y)
+            std::memset(ranks.scanLine(y) + left, rank, size_t(right - left));
+    }
+    return ranks;
+}
+
+// What a layer covers, pixel by pixel: its own ink, and an ink stacked above it where its own lies within 2 pixels,
+// or 8 near the picture's border, across or diagonally.
+bool coveredByLayer(const Picture &ranks, int layer, int x, int y)
+{
+    const int rank = ranks.constScanLine(y)[x];
+    if (rank == layer)
+        return true;
+    if (rank < layer || rank == ReducedColours::Paper)
+        return false;
+    const int width = ranks.width(), height = ranks.height();
+    const int reach = x < 8 || y < 8 || x >= width - 8 || y >= height - 8 ? 8 : 2;
+    for (int ny = std::max(0, y - reach); ny <= std::min(height - 1, y + reach); ++ny)
+        for (int nx = std::max(0, x - reach); nx <= std::min(width - 1, x + reach); ++nx)
+            if (ranks.constScanLine(ny)[nx] == layer)
+                return true;
+    return false;
+}
+
+// Widths on either side of whole bytes and of the border's reach.
+class LayerBitmaps : public testing::TestWithParam<int>
+{
+};
+
+TEST_P(LayerBitmaps, CoverTheirInkAndReachUnderThoseAboveNearIt)
+{
+    QTemporaryDir inputs;
+    const ReducedColours reduced { rankedRectangles(GetParam()),
+        { qRgb(200, 0, 0), qRgb(0, 150, 0), qRgb(0, 0, 200) } };
+    qputenv("FAKE_ENGINE_INPUTS", inputs.path().toLocal8Bit());
+    qputenv("FAKE_ENGINE_OUTPUT", "<svg><g id=\"layer\"></g></svg>");
+    traceColourLayers(fakeEngine(), reduced, engineArgumentTemplate(2, 1), 1);
+    qunsetenv("FAKE_ENGINE_INPUTS");
+    qunsetenv("FAKE_ENGINE_OUTPUT");
+    for (int layer = 0; layer < int(reduced.inks.size()); ++layer) {
+        const QImage bitmap(QDir(inputs.path()).filePath(colourName(reduced.inks[layer])));
+        ASSERT_EQ(bitmap.size(), reduced.ranks.size()) << "layer " << layer;
+        int wrong = 0;
+        for (int y = 0; y < bitmap.height(); ++y)
+            for (int x = 0; x < bitmap.width(); ++x)
+                if ((qGray(bitmap.pixel(x, y)) < 128) != coveredByLayer(reduced.ranks, layer, x, y) && wrong++ == 0)
+                    ADD_FAILURE() << "layer " << layer << " is wrong first at " << x << ", " << y;
+        EXPECT_EQ(wrong, 0) << "layer " << layer;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, LayerBitmaps, testing::Values(17, 63, 64, 65, 130));
 
 QImage drawnInColour(const QImage &picture, const TraceSettings &settings)
 {
