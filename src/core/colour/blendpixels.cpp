@@ -248,7 +248,7 @@ void giveBlendsToNeighbours(const Picture &picture, Picture &labels, const QList
     edges.markAll(picture);
     // Every band is chosen from the labels as they were, and only then are the changes written.
     const Labels chooser(picture, labels, inks, paper);
-    std::mutex chosen;
+    std::mutex joining;
     std::vector<BandChanges> bands;
     runOnRows(
         picture.height(),
@@ -262,7 +262,7 @@ void giveBlendsToNeighbours(const Picture &picture, Picture &labels, const QList
                 });
                 band.endRow();
             }
-            const std::lock_guard lock(chosen);
+            const std::lock_guard lock(joining);
             bands.push_back(std::move(band));
         },
         cancel);

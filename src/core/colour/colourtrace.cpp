@@ -42,7 +42,7 @@ constexpr uchar Close = 2; // within Reach
 constexpr uchar WithinAcross = 1;
 constexpr uchar CloseAcross = 2;
 
-// Room on either side of a row in the buffers markAcross widens it in.
+// Room on either side of a row in the buffers AcrossMarks widens it in.
 constexpr int Margin = BorderReach;
 
 // Rows of the pixels of one rank, widened along the row: a mask of its pixels, one byte each, grown a step at a time
