@@ -34,8 +34,6 @@ struct QuantiserDeleter
 
 template <class T> using QuantiserPointer = std::unique_ptr<T, QuantiserDeleter>;
 
-constexpr int HalfGrey = 128;
-
 // Colours are compared in this many bits a channel less than 8: the quantiser would otherwise spend inks on shades of
 // one colour a few steps apart, which a scanner's or JPEG's noise makes of one area; each ink's exact colour is found
 // afterwards. A clean picture's shades are told apart more finely.
@@ -235,7 +233,7 @@ void leaveOut(Picture &labels, const Picture &leftOut)
         const uchar *grey = leftOut.constScanLine(y);
         uchar *row = labels.scanLine(y);
         for (int x = 0; x < width; ++x)
-            if (grey[x] >= HalfGrey)
+            if (grey[x] >= ColourSample::LeftOutFrom)
                 row[x] = ReducedColours::Paper;
     }
 }

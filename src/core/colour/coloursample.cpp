@@ -28,7 +28,6 @@ constexpr double FewestFlat = 0.01;
 // Flat colours within this many steps in every channel of the paper are the paper, not a tint: a scan's speckled
 // paper, which would otherwise take inks of its own. A pale tint differs from white paper by more.
 constexpr int PaperTolerance = 12;
-constexpr int HalfGrey = 128;
 
 // A flat pixel: one of an area of colour, not on an edge.
 bool isFlat(const Picture &picture, int x, int y)
@@ -98,7 +97,7 @@ void ColourSample::takeRow(const Picture &picture, const Picture &leftOut, int y
     row = {};
     const uchar *left = leftOut.isNull() ? nullptr : leftOut.constScanLine(y);
     for (int x = 0; x < picture.width(); x += step) {
-        if (left && left[x] >= HalfGrey)
+        if (left && left[x] >= LeftOutFrom)
             continue;
         const bool inArea = isFlat(picture, x, y);
         const Rgb own = rgbAt(picture, x, y);

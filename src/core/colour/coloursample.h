@@ -17,6 +17,10 @@ namespace Morvide {
 class ColourSample
 {
 public:
+    // A pixel is left out where the grey picture of what is left out is this light or lighter: the sample and the
+    // reduced picture leave out the same pixels.
+    static constexpr int LeftOutFrom = 128;
+
     // How settled a pixel's colour is.
     enum class Depth : uchar {
         Inside, // deep in an area of one colour: what its ink is measured from

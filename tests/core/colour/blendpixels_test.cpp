@@ -141,7 +141,7 @@ TEST_P(BlendPixels, AreasOfOneInkKeepIt)
 // generator.
 QImage discsOverTexture()
 {
-    const QRgb red = qRgb(200, 30, 30), blue = qRgb(30, 30, 200), purple = qRgb(115, 30, 115);
+    const QRgb red = qRgb(200, 30, 30), blue = qRgb(30, 30, 200);
     std::mt19937 random(7);
     QImage image(160, 100, QImage::Format_RGB888);
     for (int y = 0; y < image.height(); ++y)
