@@ -7,7 +7,7 @@
 # Usage: bench/batch_cores.sh [build folder] (default: build).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="${1:-$root/build}"
+build=$(cd "${1:-$root/build}" && pwd)
 bin="$build/bin"
 source "$root/bench/timing.sh"
 require "build first" "$bin/morvide-trace" "$bin/make-scan"

@@ -7,7 +7,7 @@
 # Usage: bench/batch_startup.sh [build folder] (default: build). Needs GNU parallel.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="${1:-$root/build}"
+build=$(cd "${1:-$root/build}" && pwd)
 bin="$build/bin"
 source "$root/bench/timing.sh"
 require "apt-get install parallel time" /usr/bin/parallel /usr/bin/time

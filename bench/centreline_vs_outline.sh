@@ -8,7 +8,7 @@
 # Usage: bench/centreline_vs_outline.sh [build folder] (default: build) [runs per side] (default: 5).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="${1:-$root/build}"
+build=$(cd "${1:-$root/build}" && pwd)
 repeats="${2:-5}"
 bin="$build/bin"
 source "$root/bench/timing.sh"

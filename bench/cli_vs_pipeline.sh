@@ -9,7 +9,7 @@
 # Usage: bench/cli_vs_pipeline.sh [build folder] (default: build). Needs vips (libvips-tools) and ImageMagick.
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="${1:-$root/build}"
+build=$(cd "${1:-$root/build}" && pwd)
 bin="$build/bin"
 convert=/usr/bin/convert
 vips=/usr/bin/vips

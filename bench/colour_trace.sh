@@ -6,7 +6,7 @@
 # Usage: bench/colour_trace.sh [build folder] (default: build). Needs ImageMagick (/usr/bin/convert).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-build="${1:-$root/build}"
+build=$(cd "${1:-$root/build}" && pwd)
 bin="$build/bin"
 convert=/usr/bin/convert
 [ -x "$convert" ] || { echo "ImageMagick's $convert is needed: apt-get install imagemagick" >&2; exit 1; }
