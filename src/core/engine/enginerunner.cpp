@@ -95,7 +95,8 @@ bool wholePgm(const QByteArray &output)
 
 // The engine builds its paths from many small allocations, and each page of a fresh process's heap costs a fault: in
 // huge pages, where the system gives them on request, a 2 MP page traces in a fifth less time, to the same drawing.
-// A choice of the user's own about them stands.
+// A choice of the user's own about them stands. glibc 2.36 (Debian 12) compares the system's setting with a byte past
+// what it read, so only some runs take the hint: the same picture's engine runs then differ by a fifth.
 constexpr char Tunables[] = "GLIBC_TUNABLES";
 constexpr char HugePages[] = "glibc.malloc.hugetlb";
 
