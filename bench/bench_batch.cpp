@@ -50,15 +50,10 @@ void conflictChecks(benchmark::State &state)
         benchmark::DoNotOptimize(&converter);
     }
     state.SetComplexityN(state.range(0));
-    state.counters["per_file"] = benchmark::Counter(double(state.range(0)) * state.iterations(),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["per_file"] = benchmark::Counter(
+        double(state.range(0)) * state.iterations(), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(conflictChecks)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->Arg(100000)
-    ->Unit(benchmark::kMillisecond)
-    ->Complexity(benchmark::oN);
+BENCHMARK(conflictChecks)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity(benchmark::oN);
 
 } // namespace
 

@@ -16,15 +16,14 @@ int mixed(int window, int text)
 
 PaneTitle::PaneTitle(QWidget *parent)
     : QLabel(parent)
-{
-}
+{ }
 
 QColor PaneTitle::background(const QPalette &palette)
 {
     const QColor window = palette.color(QPalette::Window);
     const QColor text = palette.color(QPalette::WindowText);
-    return QColor(mixed(window.red(), text.red()), mixed(window.green(), text.green()),
-        mixed(window.blue(), text.blue()));
+    return QColor(
+        mixed(window.red(), text.red()), mixed(window.green(), text.green()), mixed(window.blue(), text.blue()));
 }
 
 void PaneTitle::paintEvent(QPaintEvent *event)

@@ -2,25 +2,25 @@
 
 #include "ui_unit1.h"
 
-#include "engineargs.h"
-#include "error.h"
 #include "backgroundjob.h"
 #include "colourcontrols.h"
-#include "imagebox.h"
+#include "engineargs.h"
+#include "error.h"
 #include "errorreport.h"
+#include "imagebox.h"
 #include "lateclickguard.h"
 #include "messageboxes.h"
 #include "openjob.h"
 #include "panelink.h"
-#include "screenplace.h"
-#include "settingswatch.h"
-#include "unit_conf.h"
-#include "updown.h"
 #include "saveasdialog.h"
 #include "saving.h"
+#include "screenplace.h"
+#include "settingswatch.h"
 #include "sourceimage.h"
 #include "svgpreview.h"
 #include "tracejob.h"
+#include "unit_conf.h"
+#include "updown.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -81,8 +81,7 @@ QString emptyDrawingHint(const Morvide::TraceSettings &settings, bool hasTranspa
     if (hasTransparency)
         helping << QStringLiteral("Shape from transparency");
     const QString last = helping.takeLast();
-    return QStringLiteral("Empty drawing: no ink (see %1 and %2)")
-        .arg(helping.join(QStringLiteral(", ")), last);
+    return QStringLiteral("Empty drawing: no ink (see %1 and %2)").arg(helping.join(QStringLiteral(", ")), last);
 }
 
 void showModeless(QWidget *dialog)
@@ -413,8 +412,8 @@ void TForm1::openingFinished()
     try {
         openJob->rethrowError();
     } catch (const Morvide::Error &error) {
-        showForAMoment(QStringLiteral("Could not open %1: %2")
-                           .arg(QFileInfo(openJob->fileName()).fileName(), error.message()));
+        showForAMoment(
+            QStringLiteral("Could not open %1: %2").arg(QFileInfo(openJob->fileName()).fileName(), error.message()));
         return;
     }
     openPicture(openJob->takePicture(), openJob->fileName());
@@ -548,8 +547,8 @@ void TForm1::updateControls()
     ui->SpeedButton3->setEnabled(!busy && resultMatchesSource && !SourceFileName.isEmpty());
     ui->SpeedButton5->setEnabled(!busy && resultMatchesSource);
     ui->SpeedButton8->setVisible(busy);
-    for (QWidget *setting : std::initializer_list<QWidget *> { ui->Edit2, ui->UpDown2, ui->Edit3, ui->UpDown3,
-             ui->Edit5, ui->UpDown5, ui->CentrelineBox })
+    for (QWidget *setting : std::initializer_list<QWidget *> {
+             ui->Edit2, ui->UpDown2, ui->Edit3, ui->UpDown3, ui->Edit5, ui->UpDown5, ui->CentrelineBox })
         setting->setEnabled(settingsOpen);
     const Morvide::TraceSettings shown = settingsFromControls();
     // A palette gives the inks, whatever their number; strokes are drawn in one.
@@ -596,10 +595,10 @@ void TForm1::setUpShortcuts()
 
 void TForm1::setUpColourControls()
 {
-    colourControls = new ColourControls({ ui->BackgroundLabel, ui->BackgroundBox, ui->PaletteLabel, ui->PaletteList,
-                                            ui->AddColourButton, ui->RemoveColourButton, ui->InkColourLabel,
-                                            ui->InkColourBox },
-        this);
+    colourControls
+        = new ColourControls({ ui->BackgroundLabel, ui->BackgroundBox, ui->PaletteLabel, ui->PaletteList,
+                                 ui->AddColourButton, ui->RemoveColourButton, ui->InkColourLabel, ui->InkColourBox },
+            this);
 }
 
 void TForm1::setUpSettingsWatch()

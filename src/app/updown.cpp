@@ -3,10 +3,10 @@
 #include "updownposition.h"
 
 #include <QKeyEvent>
-#include <QWheelEvent>
 #include <QLineEdit>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 #include <algorithm>
 

@@ -176,7 +176,7 @@ void refuseColourSettingsThatDoNotApply(const TraceSettings &settings, bool colo
                                                              : QStringLiteral("--palette")));
     if (settings.centreline && settings.shapes.any())
         throw UsageError(QStringLiteral("--centreline draws strokes, not shapes: it cannot be given with %1")
-                             .arg(settings.shapes.cutOut         ? QStringLiteral("--cut-out")
+                             .arg(settings.shapes.cutOut        ? QStringLiteral("--cut-out")
                                      : settings.shapes.outlines ? QStringLiteral("--outline")
                                                                 : QStringLiteral("--separate")));
     if (settings.shapes.cutOut && !settings.inColour())
@@ -260,7 +260,9 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         }
         if (argument == u"--cut-out" || argument == u"--outline" || argument == u"--separate") {
             ShapeOptions &shapes = options.batch.settings.shapes;
-            (argument == u"--cut-out" ? shapes.cutOut : argument == u"--outline" ? shapes.outlines : shapes.separate)
+            (argument == u"--cut-out"          ? shapes.cutOut
+                    : argument == u"--outline" ? shapes.outlines
+                                               : shapes.separate)
                 = true;
             continue;
         }
@@ -320,8 +322,7 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
                                                 "\"source\", not \"%1\"")
                                      .arg(value));
             options.batch.settings.outputSize = *size;
-        }
-        else if (argument == u"-j")
+        } else if (argument == u"-j")
             options.batch.jobs = wholeNumber(argument, value, { 1, 256 });
         else if (argument == u"-f" || argument == u"--format") {
             options.batch.format = normalisedFormat(value);

@@ -9,8 +9,7 @@ DrawingRenderer::DrawingRenderer(const QByteArray &svgData, QObject *parent)
     : QObject(parent)
     , m_svgData(svgData)
     , m_worker([this] { run(); })
-{
-}
+{ }
 
 DrawingRenderer::~DrawingRenderer()
 {

@@ -136,7 +136,8 @@ void TBox::SetDrawing(const QByteArray &svgData)
     SharpPart = {};
     // Queued, as the part comes from the renderer's worker thread; a part of a drawing since replaced is dropped.
     const quint64 number = ++DrawingNumber;
-    connect(Drawing.get(), &DrawingRenderer::ready, this,
+    connect(
+        Drawing.get(), &DrawingRenderer::ready, this,
         [this, number](const QRect &region, int zoom, const QImage &part) {
             if (number == DrawingNumber)
                 takeSharpPart(region, zoom, part);

@@ -5,8 +5,8 @@
 
 #include <array>
 #include <atomic>
-#include <thread>
 #include <memory>
+#include <thread>
 #include <vector>
 
 class DrawingRenderer;

@@ -13,7 +13,9 @@ constexpr std::u16string_view VerbName = u"ZadodirARIVizevoz";
 class CurrentKey
 {
 public:
-    explicit CurrentKey(Registry &registry) : m_registry(registry) {}
+    explicit CurrentKey(Registry &registry)
+        : m_registry(registry)
+    { }
     ~CurrentKey() { close(); }
     CurrentKey(const CurrentKey &) = delete;
     CurrentKey &operator=(const CurrentKey &) = delete;

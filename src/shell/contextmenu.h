@@ -9,8 +9,8 @@
 
 namespace Morvide::Shell {
 
-inline constexpr std::array<std::u16string_view, 6> ContextMenuExtensions = {u".bmp", u".gif", u".jpg",
-                                                                             u".jpeg", u".jpe", u".png"};
+inline constexpr std::array<std::u16string_view, 6> ContextMenuExtensions
+    = { u".bmp", u".gif", u".jpg", u".jpeg", u".jpe", u".png" };
 inline constexpr std::u16string_view ContextMenuText = u"Convert to SVG with Potrace";
 
 class RegistryError : public std::runtime_error

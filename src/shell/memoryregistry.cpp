@@ -39,7 +39,7 @@ std::optional<Registry::Key> MemoryRegistry::createKey(const std::u16string &pat
         const std::size_t end = path.find(u'\\', start);
         const std::u16string name = path.substr(start, end - start);
         const std::u16string own = parent.empty() ? name : parent + u'\\' + name;
-        parent = m_keys.try_emplace(folded(own), Entry{own, std::nullopt}).first->second.path;
+        parent = m_keys.try_emplace(folded(own), Entry { own, std::nullopt }).first->second.path;
         if (end == std::u16string::npos)
             break;
         start = end + 1;

@@ -43,7 +43,7 @@ private:
     bool hasSubkeys(const std::u16string &foldedPath) const;
 
     std::map<std::u16string, Entry> m_keys; // by folded path
-    std::map<Key, std::u16string> m_open;   // handle to folded path
+    std::map<Key, std::u16string> m_open; // handle to folded path
     std::set<std::u16string> m_denied;
     std::set<std::u16string> m_unwritable;
     Key m_nextKey = 1;

@@ -1,7 +1,7 @@
 #include "win32registry.h"
 
-#include <windows.h>
 #include <shlobj.h>
+#include <windows.h>
 
 namespace Morvide::Shell {
 
@@ -23,8 +23,8 @@ HKEY handle(Registry::Key key)
 std::optional<Registry::Key> Win32Registry::createKey(const std::u16string &path)
 {
     HKEY key = nullptr;
-    const LSTATUS status = RegCreateKeyExW(HKEY_CLASSES_ROOT, wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE,
-                                           KEY_ALL_ACCESS, nullptr, &key, nullptr);
+    const LSTATUS status = RegCreateKeyExW(
+        HKEY_CLASSES_ROOT, wide(path), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     if (status != ERROR_SUCCESS)
         return std::nullopt;
     return reinterpret_cast<Key>(key);

@@ -161,8 +161,7 @@ TEST_P(MorvideTraceLists, NamesOnStandardInputStayWhole)
     const ListCase &c = GetParam();
     for (const QString &name : c.listed + c.onCommandLine)
         copyFixture("rectangle.bmp", name);
-    const Outcome result = run(
-        c.extraArguments + QStringList { "--files-from", "-", "-d", "out" } + c.onCommandLine,
+    const Outcome result = run(c.extraArguments + QStringList { "--files-from", "-", "-d", "out" } + c.onCommandLine,
         QProcessEnvironment::systemEnvironment(), joined(c.listed, c.separator));
     EXPECT_EQ(result.exitCode, 0) << result.err.toStdString();
     QStringList expected;
@@ -175,12 +174,12 @@ TEST_P(MorvideTraceLists, NamesOnStandardInputStayWhole)
 }
 
 INSTANTIATE_TEST_SUITE_P(Separators, MorvideTraceLists,
-    testing::Values(ListCase { "nulSeparated", '\0', { "-0" },
-                        { "two words.bmp", "it's \"quoted\".bmp", "$2 and $1.bmp", "line\nbreak.bmp", " lead.bmp",
-                            "-dash.bmp" },
-                        {} },
-        ListCase { "oneALineWithPathsGivenToo", '\n', {}, { "two words.bmp", "$2 `x`.bmp", "a;b|c.bmp" },
-            { "given.bmp" } }),
+    testing::Values(
+        ListCase { "nulSeparated", '\0', { "-0" },
+            { "two words.bmp", "it's \"quoted\".bmp", "$2 and $1.bmp", "line\nbreak.bmp", " lead.bmp", "-dash.bmp" },
+            {} },
+        ListCase {
+            "oneALineWithPathsGivenToo", '\n', {}, { "two words.bmp", "$2 `x`.bmp", "a;b|c.bmp" }, { "given.bmp" } }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // The program and a stand-in engine that takes a moment per picture, side by side as the program looks for its
@@ -348,8 +347,8 @@ INSTANTIATE_TEST_SUITE_P(Names, MorvideTraceReportRefused,
             "would replace the list it reads" },
         ReportCase { "anInputThroughALink", { "--report", "picture.jsonl", "scan 00.png" }, "scan 00.png",
             "would replace the image scan 00.png" },
-        ReportCase { "aResultThroughALink", { "--report", "result.jsonl", "scan 00.png", "scan 01.png" },
-            "scan 01.svg", "would be replaced by the result of scan 01.png" }),
+        ReportCase { "aResultThroughALink", { "--report", "result.jsonl", "scan 00.png", "scan 01.png" }, "scan 01.svg",
+            "would be replaced by the result of scan 01.png" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MorvideTraceBatch, ReportThatCannotBeWrittenFailsTheRunByName)

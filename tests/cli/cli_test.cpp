@@ -58,8 +58,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceUsage,
             "cleanNoiseZero", { "--clean-noise=0", "a.png" }, 2, "--clean-noise takes a whole number from 1 to 100" },
         UsageCase { "simplifyNotANumber", { "--simplify", "abc", "a.png" }, 2, "not \"abc\"" },
         UsageCase { "jobsZero", { "-j", "0", "a.png" }, 2, "-j takes a whole number" },
-        UsageCase { "coloursTooMany", { "--colours", "65", "a.png" }, 2, "--colours takes a whole number from 1 to 64" },
-        UsageCase { "flattenTooWide", { "--flatten=1001", "a.png" }, 2, "--flatten takes a whole number from 0 to 1000" },
+        UsageCase {
+            "coloursTooMany", { "--colours", "65", "a.png" }, 2, "--colours takes a whole number from 1 to 64" },
+        UsageCase {
+            "flattenTooWide", { "--flatten=1001", "a.png" }, 2, "--flatten takes a whole number from 0 to 1000" },
         UsageCase { "backgroundNotAColour", { "--background", "paper", "a.png" }, 2,
             "--background: \"paper\" is no background: give auto, white, none or a colour" },
         UsageCase { "backgroundOfOneColour", { "--background=white", "a.png" }, 2,
@@ -84,8 +86,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceUsage,
             "--cut-out is for a colour trace: give --colours 2 or more, or --palette" },
         UsageCase { "centrelineOutlined", { "--centreline", "--outline", "a.png" }, 2,
             "--centreline draws strokes, not shapes: it cannot be given with --outline" },
-        UsageCase { "centrelineSeparate", { "--separate", "--centreline", "a.png" }, 2,
-            "it cannot be given with --separate" },
+        UsageCase {
+            "centrelineSeparate", { "--separate", "--centreline", "a.png" }, 2, "it cannot be given with --separate" },
         UsageCase { "unknownFormat", { "-f", "png", "a.png" }, 2, "unknown format \"png\"" },
         UsageCase { "valueMissing", { "a.png", "--format" }, 2, "--format needs a value" },
         UsageCase { "unknownOption", { "--colour", "a.png" }, 2, "unknown option \"--colour\"" },
@@ -168,8 +170,7 @@ TEST_F(MorvideTrace, ShapedDrawingIsTheWindowsAndKeepsToFormatsDrawnFromItsSvg)
         int colours;
     };
     for (const Case &shaped : { Case { { "--cut-out", "--colours", "4" }, { true, false, false }, 4 },
-             Case { { "--outline" }, { false, true, false }, 1 },
-             Case { { "--separate" }, { false, false, true }, 1 },
+             Case { { "--outline" }, { false, true, false }, 1 }, Case { { "--separate" }, { false, false, true }, 1 },
              Case { { "--cut-out", "--outline", "--colours", "4" }, { true, true, false }, 4 } }) {
         const Outcome result = run(shaped.arguments + QStringList { "-o", "logo.svg", "logo.png" });
         ASSERT_EQ(result.exitCode, 0) << result.err.toStdString();
@@ -239,11 +240,12 @@ TEST_F(MorvideTrace, CentrelineDrawingIsTheWindowsAndKeepsToFormatsWithStrokes)
     EXPECT_FALSE(QFile::exists(path("lines.pgm")));
 
     ASSERT_EQ(run({ "--centreline", "--size", "300px", "-f", "pdf", "lines.png" }).exitCode, 0);
-    const QImage fromSvg = rendered(QStringLiteral("rsvg-convert"), { QStringLiteral("-w"), QStringLiteral("300"),
-        QStringLiteral("-b"), QStringLiteral("white"), path("lines.svg") });
-    const QImage fromPdf = rendered(QStringLiteral("pdftoppm"), { QStringLiteral("-png"), QStringLiteral("-singlefile"),
-        QStringLiteral("-scale-to-x"), QStringLiteral("300"), QStringLiteral("-scale-to-y"), QStringLiteral("-1"),
-        path("lines.pdf") });
+    const QImage fromSvg = rendered(QStringLiteral("rsvg-convert"),
+        { QStringLiteral("-w"), QStringLiteral("300"), QStringLiteral("-b"), QStringLiteral("white"),
+            path("lines.svg") });
+    const QImage fromPdf = rendered(QStringLiteral("pdftoppm"),
+        { QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-scale-to-x"), QStringLiteral("300"),
+            QStringLiteral("-scale-to-y"), QStringLiteral("-1"), path("lines.pdf") });
     ASSERT_FALSE(fromSvg.isNull());
     ASSERT_EQ(fromPdf.size(), fromSvg.size());
     // Both renderers smooth edges their own way: the same strokes differ only there, by a few pixels in all.
@@ -260,9 +262,9 @@ TEST_F(MorvideTrace, CentrelineDrawingIsTheWindowsAndKeepsToFormatsWithStrokes)
 TEST_F(MorvideTrace, HelpTellsTheColourSettingsAndTheReportsFields)
 {
     const Outcome result = run({ "--help" });
-    for (const char *text : { "--colours N", "2 to 64", "--background BG", "auto (default)",
-             "none, every colour an ink", "--palette LIST", "--ink-colour INK", "black (default) or picture",
-             "warning, bytes, paths, empty (true", "--verbose" })
+    for (const char *text :
+        { "--colours N", "2 to 64", "--background BG", "auto (default)", "none, every colour an ink", "--palette LIST",
+            "--ink-colour INK", "black (default) or picture", "warning, bytes, paths, empty (true", "--verbose" })
         EXPECT_TRUE(result.out.contains(text)) << text;
 }
 
@@ -297,9 +299,10 @@ TEST_P(MorvideTraceColours, DrawingIsTheWindowsWithTheSameSettings)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceColours,
-    testing::Values(
-        ColourCase { "palette", { "--palette", "#d70a53, #000000" },
-            [](Morvide::TraceSettings &s) { s.palette = { qRgb(0xd7, 0x0a, 0x53), qRgb(0, 0, 0) }; } },
+    testing::Values(ColourCase { "palette", { "--palette", "#d70a53, #000000" },
+                        [](Morvide::TraceSettings &s) {
+                            s.palette = { qRgb(0xd7, 0x0a, 0x53), qRgb(0, 0, 0) };
+                        } },
         ColourCase { "fortyColoursWithoutBackground", { "--colours=40", "--background", "none" },
             [](Morvide::TraceSettings &s) {
                 s.colours = 40;
@@ -505,8 +508,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceTuning,
     testing::Values(TuningCase { "shadowTracedAsABlockByDefault", shadowedSignature, {}, true, true },
         TuningCase { "shadowLeftOutAtThreshold30", shadowedSignature, { "--threshold", "30" }, true, false },
         TuningCase { "shadowFlattenedAtTheDefaultThreshold", shadowedSignature, { "--flatten", "20" }, true, false },
-        TuningCase { "whiteOnBlackTracesTheBackground", [] { return strokePicture(Qt::black, Qt::white); }, {},
-            false, true },
+        TuningCase {
+            "whiteOnBlackTracesTheBackground", [] { return strokePicture(Qt::black, Qt::white); }, {}, false, true },
         TuningCase { "whiteOnBlackInvertedTracesTheStroke", [] { return strokePicture(Qt::black, Qt::white); },
             { "--invert" }, true, false },
         TuningCase { "whiteIconOnTransparencyGivesNoPath",

@@ -2,10 +2,10 @@
 #include "smalltmpfs.h"
 
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QRandomGenerator>
-#include <QElapsedTimer>
 #include <QStandardPaths>
 #include <QThread>
 
@@ -128,8 +128,8 @@ TEST_P(MorvideTraceInterrupted, EndsEveryEngineAndLeavesNoFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Signals, MorvideTraceInterrupted,
-    testing::Values(SignalCase { "SIGINT", SIGINT }, SignalCase { "SIGTERM", SIGTERM },
-        SignalCase { "SIGHUP", SIGHUP }, SignalCase { "SIGKILL", SIGKILL }),
+    testing::Values(SignalCase { "SIGINT", SIGINT }, SignalCase { "SIGTERM", SIGTERM }, SignalCase { "SIGHUP", SIGHUP },
+        SignalCase { "SIGKILL", SIGKILL }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Threads count against the user's process limit: those that cannot be had fail the file in hand, not the batch.

@@ -79,4 +79,3 @@ protected:
     QString program = builtProgram("morvide-trace");
     QStringList launcher; // a command that runs the program, such as setpriv
 };
-

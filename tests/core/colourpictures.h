@@ -67,8 +67,7 @@ inline QImage scannedLogo()
 }
 
 // A picture with a white margin (its paper) around a scene painted by draw, anti-aliased.
-template<class Draw>
-QImage onWhitePaper(QSize size, Draw draw)
+template <class Draw> QImage onWhitePaper(QSize size, Draw draw)
 {
     QImage picture = at96Dpi(QImage(size, QImage::Format_RGB888));
     picture.fill(Qt::white);

@@ -53,7 +53,8 @@ public:
     // What is in the file system besides the filler.
     QStringList entries() const
     {
-        QStringList names = QDir(path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        QStringList names
+            = QDir(path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
         names.removeAll(QStringLiteral("filler"));
         return names;
     }

@@ -27,12 +27,12 @@ std::u16string under(std::u16string_view extension, std::u16string_view rest = {
 // The keys and values a registration leaves on a clean registry, in order of their paths without case.
 std::vector<Entry> registeredEntries()
 {
-    std::vector<Entry> entries = {{u"SystemFileAssociations", std::nullopt}};
+    std::vector<Entry> entries = { { u"SystemFileAssociations", std::nullopt } };
     for (const std::u16string_view extension : ContextMenuExtensions) {
-        entries.push_back({under(extension), std::nullopt});
-        entries.push_back({under(extension, u"\\shell"), std::nullopt});
-        entries.push_back({under(extension, u"\\shell\\ZadodirARIVizevoz"), u"Convert to SVG with Potrace"});
-        entries.push_back({under(extension, u"\\shell\\ZadodirARIVizevoz\\command"), Command});
+        entries.push_back({ under(extension), std::nullopt });
+        entries.push_back({ under(extension, u"\\shell"), std::nullopt });
+        entries.push_back({ under(extension, u"\\shell\\ZadodirARIVizevoz"), u"Convert to SVG with Potrace" });
+        entries.push_back({ under(extension, u"\\shell\\ZadodirARIVizevoz\\command"), Command });
     }
     std::sort(entries.begin(), entries.end(), [](const Entry &a, const Entry &b) {
         auto lower = [](std::u16string s) {
@@ -48,14 +48,13 @@ std::vector<Entry> registeredEntries()
 TEST(ContextMenuCommand, QuotesTheProgramAndTheFile)
 {
     EXPECT_EQ(contextMenuCommand(u"C:\\Program Files\\Morvide\\morvide.exe"),
-              u"\"C:\\Program Files\\Morvide\\morvide.exe\" \"%1\"");
+        u"\"C:\\Program Files\\Morvide\\morvide.exe\" \"%1\"");
     EXPECT_EQ(verbKeyPath(u".jpeg"), u"SystemFileAssociations\\.jpeg\\shell\\ZadodirARIVizevoz");
     EXPECT_EQ(commandKeyPath(u".png"), u"SystemFileAssociations\\.png\\shell\\ZadodirARIVizevoz\\command");
 }
 
 // The cases that hold for every registry, the in-memory one and the real one alike.
-template <typename Backend>
-class ContextMenuRegistration : public testing::Test
+template <typename Backend> class ContextMenuRegistration : public testing::Test
 {
 protected:
     Backend backend;
@@ -85,10 +84,10 @@ TYPED_TEST(ContextMenuRegistration, RemoveAfterAddKeepsTheShellKeys)
 {
     addContextMenu(this->backend.registry(), Program);
     removeContextMenu(this->backend.registry());
-    std::vector<Entry> expected = {{u"SystemFileAssociations", std::nullopt}};
-    for (const std::u16string_view extension : {u".bmp", u".gif", u".jpe", u".jpeg", u".jpg", u".png"}) {
-        expected.push_back({under(extension), std::nullopt});
-        expected.push_back({under(extension, u"\\shell"), std::nullopt});
+    std::vector<Entry> expected = { { u"SystemFileAssociations", std::nullopt } };
+    for (const std::u16string_view extension : { u".bmp", u".gif", u".jpe", u".jpeg", u".jpg", u".png" }) {
+        expected.push_back({ under(extension), std::nullopt });
+        expected.push_back({ under(extension, u"\\shell"), std::nullopt });
     }
     EXPECT_EQ(this->backend.snapshot(), expected);
 }
@@ -125,7 +124,7 @@ TYPED_TEST(ContextMenuRegistration, KeysThatExistInOtherCaseAreUsed)
     addContextMenu(this->backend.registry(), Program);
     const auto entries = this->backend.snapshot();
     const auto has = [&](const std::u16string &path, const std::optional<std::u16string> &value) {
-        return std::find(entries.begin(), entries.end(), Entry{path, value}) != entries.end();
+        return std::find(entries.begin(), entries.end(), Entry { path, value }) != entries.end();
     };
     EXPECT_TRUE(has(u"SystemFileAssociations\\.PNG\\Shell\\ZadodirARIVizevoz", u"Convert to SVG with Potrace"));
     EXPECT_TRUE(has(u"SystemFileAssociations\\.PNG\\Shell\\ZadodirARIVizevoz\\command", Command));

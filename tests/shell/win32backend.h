@@ -25,7 +25,7 @@ struct Win32Backend
         Snapshot entries;
         collect(u"SystemFileAssociations", entries);
         std::sort(entries.begin(), entries.end(),
-                  [](const auto &a, const auto &b) { return folded(a.path) < folded(b.path); });
+            [](const auto &a, const auto &b) { return folded(a.path) < folded(b.path); });
         return entries;
     }
 
@@ -71,7 +71,7 @@ private:
         HKEY key = nullptr;
         if (RegOpenKeyExW(HKEY_CLASSES_ROOT, wide(path), 0, KEY_READ, &key) != ERROR_SUCCESS)
             return;
-        entries.push_back({path, defaultValue(key)});
+        entries.push_back({ path, defaultValue(key) });
         std::vector<std::u16string> children;
         wchar_t name[256];
         for (DWORD index = 0;; ++index) {

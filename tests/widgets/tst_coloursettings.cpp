@@ -48,14 +48,13 @@ private slots:
         QTest::newRow("as they start") << QStringList {} << start;
         QTest::newRow("no background") << QStringList { "Colours 4", "Background None" }
                                        << "colours 4, background none, palette , ink black";
-        QTest::newRow("white background") << QStringList { "Colours 2", "Background White" }
-                                          << "colours 2, background white, palette , ink black";
+        QTest::newRow("white background")
+            << QStringList { "Colours 2", "Background White" } << "colours 2, background white, palette , ink black";
         QTest::newRow("a colour picked") << QStringList { "Colours 3", "Answer #f0f0e8", "Background Colour..." }
                                          << "colours 3, background #f0f0e8, palette , ink black";
-        QTest::newRow("another colour picked")
-            << QStringList { "Colours 3", "Answer #f0f0e8", "Background Colour...", "Answer #101820",
-                   "Background Colour..." }
-            << "colours 3, background #101820, palette , ink black";
+        QTest::newRow("another colour picked") << QStringList { "Colours 3", "Answer #f0f0e8", "Background Colour...",
+            "Answer #101820", "Background Colour..." }
+                                               << "colours 3, background #101820, palette , ink black";
         QTest::newRow("picking cancelled") << QStringList { "Colours 3", "Background None", "Background Colour..." }
                                            << "colours 3, background none, palette , ink black";
         QTest::newRow("back to automatic after a colour")
@@ -66,11 +65,10 @@ private slots:
         QTest::newRow("a colour twice is one ink") << QStringList { "Answer #d70a53", "Add", "Answer #d70a53", "Add" }
                                                    << "colours 1, background auto, palette #d70a53, ink black";
         QTest::newRow("adding cancelled") << QStringList { "Add" } << start;
-        QTest::newRow("the selected colour removed")
-            << QStringList { "Answer #d70a53", "Add", "Answer #000000", "Add", "Select 0", "Remove" }
-            << "colours 1, background auto, palette #000000, ink black";
-        QTest::newRow("ink of the picture") << QStringList { "Ink Picture's own" }
-                                            << "colours 1, background auto, palette , ink picture";
+        QTest::newRow("the selected colour removed") << QStringList { "Answer #d70a53", "Add", "Answer #000000", "Add",
+            "Select 0", "Remove" } << "colours 1, background auto, palette #000000, ink black";
+        QTest::newRow("ink of the picture")
+            << QStringList { "Ink Picture's own" } << "colours 1, background auto, palette , ink picture";
     }
 
     void controlsFeedTheSettings()
@@ -103,15 +101,13 @@ private slots:
                                            "InkColourBox" };
         QTest::newRow("four colours") << QStringList { "Colours 4" }
                                       << QStringList { "Edit7", "BackgroundBox", "PaletteList", "AddColourButton" };
-        QTest::newRow("a palette, its colour selected")
-            << QStringList { "Answer #d70a53", "Add" }
-            << QStringList { "BackgroundBox", "PaletteList", "AddColourButton", "RemoveColourButton" };
-        QTest::newRow("a palette, nothing selected")
-            << QStringList { "Answer #d70a53", "Add", "Deselect" }
-            << QStringList { "BackgroundBox", "PaletteList", "AddColourButton" };
-        QTest::newRow("the palette emptied") << QStringList { "Answer #d70a53", "Add", "Remove" }
-                                             << QStringList { "Edit7", "Edit6", "CheckBox1", "PaletteList",
-                                                    "AddColourButton", "InkColourBox" };
+        QTest::newRow("a palette, its colour selected") << QStringList { "Answer #d70a53",
+            "Add" } << QStringList { "BackgroundBox", "PaletteList", "AddColourButton", "RemoveColourButton" };
+        QTest::newRow("a palette, nothing selected") << QStringList { "Answer #d70a53", "Add",
+            "Deselect" } << QStringList { "BackgroundBox", "PaletteList", "AddColourButton" };
+        QTest::newRow("the palette emptied")
+            << QStringList { "Answer #d70a53", "Add", "Remove" }
+            << QStringList { "Edit7", "Edit6", "CheckBox1", "PaletteList", "AddColourButton", "InkColourBox" };
         QTest::newRow("a full palette") << QStringList { "Fill" }
                                         << QStringList { "BackgroundBox", "PaletteList", "RemoveColourButton" };
     }

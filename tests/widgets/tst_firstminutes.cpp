@@ -60,8 +60,8 @@ private slots:
         const QString logo = temporaryFolder->filePath(QStringLiteral("logo.svg"));
         QFile file(logo);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        const QByteArray handMade
-            = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect width=\"4\" height=\"4\"/></svg>";
+        const QByteArray handMade = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"8\" height=\"8\"><rect "
+                                    "width=\"4\" height=\"4\"/></svg>";
         file.write(handMade);
         file.close();
         showWindow(fakeFolder->path(), { logo });
@@ -166,14 +166,14 @@ private slots:
     {
         showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
         QVERIFY(runTrace());
-        const QList<std::pair<const char *, QString>> controls = { { "SpeedButton2", "Open" },
-            { "SpeedButton3", "Quick save" }, { "SpeedButton5", "Save as" }, { "SpeedButton6", "Options" },
-            { "SpeedButton4", "About" }, { "SpeedButton7", "Start!" }, { "Edit3", "Clean noise" },
-            { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "Edit7", "Colours" }, { "Edit6", "Threshold" },
-            { "CheckBox1", "Invert" }, { "Edit8", "Flatten background" },
-            { "AddColourButton", "Add a colour to the palette" },
-            { "PaletteList", "Palette" }, { "InkColourBox", "Ink colour" }, { "CentrelineBox", "Centreline" },
-            { "OutlinesBox", "Outlines" }, { "CheckBox3", "Live" } };
+        const QList<std::pair<const char *, QString>> controls
+            = { { "SpeedButton2", "Open" }, { "SpeedButton3", "Quick save" }, { "SpeedButton5", "Save as" },
+                  { "SpeedButton6", "Options" }, { "SpeedButton4", "About" }, { "SpeedButton7", "Start!" },
+                  { "Edit3", "Clean noise" }, { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "Edit7", "Colours" },
+                  { "Edit6", "Threshold" }, { "CheckBox1", "Invert" }, { "Edit8", "Flatten background" },
+                  { "AddColourButton", "Add a colour to the palette" }, { "PaletteList", "Palette" },
+                  { "InkColourBox", "Ink colour" }, { "CentrelineBox", "Centreline" }, { "OutlinesBox", "Outlines" },
+                  { "CheckBox3", "Live" } };
         QStringList expectedOrder;
         for (const auto &[name, accessibleName] : controls) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QWidget>(name));

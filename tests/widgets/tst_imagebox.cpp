@@ -1,8 +1,8 @@
 #include "imagebox.h"
 
+#include <QPainter>
 #include <QScrollBar>
 #include <QTest>
-#include <QPainter>
 #include <QWheelEvent>
 
 #include <memory>
@@ -418,8 +418,8 @@ void TestImageBox::wheelOverEitherBarZooms()
         box->verticalScrollBar()->setValue(30);
         QScrollBar *bar = vertical ? box->verticalScrollBar() : box->horizontalScrollBar();
         const QPointF at(5, 5);
-        QWheelEvent notch(at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier,
-            Qt::NoScrollPhase, false);
+        QWheelEvent notch(
+            at, bar->mapToGlobal(at), QPoint(), QPoint(0, 120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(bar, &notch);
         QCOMPARE(box->zoom(), 150);
         QCOMPARE(box->scrollTop(), 30);
@@ -470,11 +470,13 @@ void TestImageBox::thinLinesStayWholeAtTheFitZoom()
     };
     for (const int y : rows) {
         for (int x = Line; x < size.width() - Line; x += 40)
-            QVERIFY2(darkNear(origin + QPointF(x, y + Line / 2.0) * scale), qPrintable(QStringLiteral("row %1 at %2").arg(y).arg(x)));
+            QVERIFY2(darkNear(origin + QPointF(x, y + Line / 2.0) * scale),
+                qPrintable(QStringLiteral("row %1 at %2").arg(y).arg(x)));
     }
     for (const int x : columns) {
         for (int y = Line; y < size.height() - Line; y += 40)
-            QVERIFY2(darkNear(origin + QPointF(x + Line / 2.0, y) * scale), qPrintable(QStringLiteral("column %1 at %2").arg(x).arg(y)));
+            QVERIFY2(darkNear(origin + QPointF(x + Line / 2.0, y) * scale),
+                qPrintable(QStringLiteral("column %1 at %2").arg(x).arg(y)));
     }
 }
 

@@ -199,7 +199,8 @@ private slots:
         auto *open = window->findChild<QFileDialog *>(QStringLiteral("OpenDialog1"));
         // The classic four first, then every other picture the installed plugins read: TIFF and WebP here.
         const QString all = open->selectedNameFilter();
-        QVERIFY2(all.startsWith(QStringLiteral("All supported (*.png *.bmp *.gif *.jpe *.jpeg *.jpg *.")), qPrintable(all));
+        QVERIFY2(
+            all.startsWith(QStringLiteral("All supported (*.png *.bmp *.gif *.jpe *.jpeg *.jpg *.")), qPrintable(all));
         for (const char *pattern : { "*.tif ", "*.tiff", "*.webp" })
             QVERIFY2(all.contains(QLatin1String(pattern)), pattern);
         QVERIFY(!all.contains(QStringLiteral("*.svg")));

@@ -88,9 +88,7 @@ private slots:
         qint64 longestWait = 0;
         QTimer timer;
         timer.setInterval(10);
-        connect(&timer, &QTimer::timeout, [&] {
-            longestWait = std::max(longestWait, beat.restart());
-        });
+        connect(&timer, &QTimer::timeout, [&] { longestWait = std::max(longestWait, beat.restart()); });
         beat.start();
         timer.start();
         dropWithoutWaiting(window.get(), { largePicture });

@@ -65,8 +65,8 @@ private:
             { QStringLiteral("--zoom=%1").arg(zoom), QStringLiteral("--background-color=white"),
                 QStringLiteral("--page-width=%1px").arg(size.width()),
                 QStringLiteral("--page-height=%1px").arg(size.height()),
-                QStringLiteral("--left=%1px").arg(-leftTop.x() * zoom), QStringLiteral("--top=%1px").arg(-leftTop.y() * zoom),
-                QStringLiteral("--output=%1").arg(png), svg });
+                QStringLiteral("--left=%1px").arg(-leftTop.x() * zoom),
+                QStringLiteral("--top=%1px").arg(-leftTop.y() * zoom), QStringLiteral("--output=%1").arg(png), svg });
         if (!rsvg.waitForFinished(30000) || rsvg.exitCode() != 0)
             qWarning("rsvg-convert: %s", rsvg.readAllStandardError().constData());
         return QImage(png);
@@ -116,9 +116,11 @@ private slots:
         const QImage expected = renderedByRsvgConvert(svg, leftTop, shown, 8);
         QCOMPARE(expected.size(), shown);
         const QImage enlargedPreview = after->grab().toImage().copy(QRect(origin, shown));
-        QTRY_VERIFY_WITH_TIMEOUT(shareApart(after->grab().toImage().copy(QRect(origin, shown)), expected) < 0.0005, 30000);
+        QTRY_VERIFY_WITH_TIMEOUT(
+            shareApart(after->grab().toImage().copy(QRect(origin, shown)), expected) < 0.0005, 30000);
         // The region holds an edge, along which the preview's pixels, enlarged, show steps.
-        QVERIFY2(shareApart(enlargedPreview, expected) > 0.004, qPrintable(QString::number(shareApart(enlargedPreview, expected))));
+        QVERIFY2(shareApart(enlargedPreview, expected) > 0.004,
+            qPrintable(QString::number(shareApart(enlargedPreview, expected))));
     }
 
     void linkedTheOtherPaneFollows()

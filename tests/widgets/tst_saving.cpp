@@ -1,5 +1,5 @@
-#include "windowtesting.h"
 #include "../core/smalltmpfs.h"
+#include "windowtesting.h"
 
 #include "trace.h"
 
@@ -175,14 +175,24 @@ private slots:
         QTest::addColumn<QString>("savedName");
         QTest::addColumn<QByteArray>("start"); // empty: the SVG byte for byte; "gzip": the SVG compressed
 
-        QTest::newRow("SVG") << "SVG Image (*.svg)" << "drawing" << "drawing.svg" << QByteArray();
-        QTest::newRow("SVGZ") << "SVG Compressed (*.svgz)" << "drawing" << "drawing.svgz" << QByteArray("gzip");
-        QTest::newRow("PDF by filter") << "PDF Document (*.pdf)" << "plan" << "plan.pdf" << QByteArray("%PDF");
-        QTest::newRow("typed extension wins")
-            << "SVG Image (*.svg)" << "plan.PDF" << "plan.PDF" << QByteArray("%PDF");
-        QTest::newRow("PGM, blanks and $2")
-            << "PGM Image (*.pgm)" << "my $2 map" << "my $2 map.pgm" << QByteArray("P5\n");
-        QTest::newRow("XFIG") << "XFIG Image (*.xfig)" << "sketch" << "sketch.xfig" << QByteArray("#FIG");
+        QTest::newRow("SVG") << "SVG Image (*.svg)"
+                             << "drawing"
+                             << "drawing.svg" << QByteArray();
+        QTest::newRow("SVGZ") << "SVG Compressed (*.svgz)"
+                              << "drawing"
+                              << "drawing.svgz" << QByteArray("gzip");
+        QTest::newRow("PDF by filter") << "PDF Document (*.pdf)"
+                                       << "plan"
+                                       << "plan.pdf" << QByteArray("%PDF");
+        QTest::newRow("typed extension wins") << "SVG Image (*.svg)"
+                                              << "plan.PDF"
+                                              << "plan.PDF" << QByteArray("%PDF");
+        QTest::newRow("PGM, blanks and $2") << "PGM Image (*.pgm)"
+                                            << "my $2 map"
+                                            << "my $2 map.pgm" << QByteArray("P5\n");
+        QTest::newRow("XFIG") << "XFIG Image (*.xfig)"
+                              << "sketch"
+                              << "sketch.xfig" << QByteArray("#FIG");
     }
 
     // The dialog adds the selected filter's extension to a bare name; the extension then chooses the format.
@@ -214,8 +224,12 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
 
-        QTest::newRow("SVG through a file") << "plain" << "plain/drawing.svg" << "Unable to open file";
-        QTest::newRow("SVGZ through a file") << "plain" << "plain/drawing.svgz" << "Unable to open file";
+        QTest::newRow("SVG through a file") << "plain"
+                                            << "plain/drawing.svg"
+                                            << "Unable to open file";
+        QTest::newRow("SVGZ through a file") << "plain"
+                                             << "plain/drawing.svgz"
+                                             << "Unable to open file";
     }
 
     // A failed save is reported, naming the chosen file, and what stood there before stays as it was.
@@ -415,8 +429,8 @@ private slots:
         QTest::newRow("black and white") << "1" << false
                                          << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
                                                 "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)",
-                                                "DXF Image (*.dxf)", "GeoJSON Image (*.geojson)", "GimpPath (*.gimppath)",
-                                                "XFIG Image (*.xfig)", "PGM Image (*.pgm)" };
+                                                "DXF Image (*.dxf)", "GeoJSON Image (*.geojson)",
+                                                "GimpPath (*.gimppath)", "XFIG Image (*.xfig)", "PGM Image (*.pgm)" };
         QTest::newRow("in colour") << "2" << false
                                    << QStringList { "SVG Image (*.svg)", "SVG Compressed (*.svgz)",
                                           "PDF Document (*.pdf)", "EPS Image (*.eps)", "PS Image (*.ps)",

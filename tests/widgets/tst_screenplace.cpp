@@ -22,8 +22,12 @@ private:
         if (designedPlacesFit())
             QCOMPARE(shown->pos(), designedPlace);
         else
-            QVERIFY2(screen.contains(shown->frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4")
-                .arg(shown->x()).arg(shown->y()).arg(shown->frameGeometry().width()).arg(shown->frameGeometry().height())));
+            QVERIFY2(screen.contains(shown->frameGeometry()),
+                qPrintable(QStringLiteral("%1,%2 %3x%4")
+                               .arg(shown->x())
+                               .arg(shown->y())
+                               .arg(shown->frameGeometry().width())
+                               .arg(shown->frameGeometry().height())));
     }
 
 private slots:

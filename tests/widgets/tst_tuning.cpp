@@ -37,7 +37,8 @@ qint64 parentOf(const QString &process)
 // Processes of this test's own running the stand-in engine: the tests that run beside it run theirs.
 int runningFakeEngines()
 {
-    const QString engine = QFileInfo(QDir(builtProgramsFolder()).filePath(QStringLiteral("fake-engine"))).canonicalFilePath();
+    const QString engine
+        = QFileInfo(QDir(builtProgramsFolder()).filePath(QStringLiteral("fake-engine"))).canonicalFilePath();
     int count = 0;
     QDirIterator processes(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
     while (processes.hasNext()) {
@@ -74,8 +75,7 @@ private slots:
         QCOMPARE(child<QCheckBox>("CheckBox2")->accessibleName(), QStringLiteral("Shape from transparency"));
 
         QVERIFY(runTrace());
-        QCOMPARE(readLines(runsLog()).constLast().section(u' ', 0, 9),
-            QStringLiteral("-W 20 -t 3 -a 1 -b svg -o -"));
+        QCOMPARE(readLines(runsLog()).constLast().section(u' ', 0, 9), QStringLiteral("-W 20 -t 3 -a 1 -b svg -o -"));
         QCOMPARE(firstPanelText(), QString());
     }
 
@@ -208,15 +208,17 @@ private slots:
         QVERIFY(boxes->errorTexts.isEmpty());
         const QImage picture = colourLogo();
         for (const QPoint inside : { QPoint(52, 42), QPoint(170, 45), QPoint(65, 130), QPoint(155, 120) }) {
-            const QColor shown = shownColour(afterBox(),
-                { (inside.x() + 0.5) / picture.width(), (inside.y() + 0.5) / picture.height() });
+            const QColor shown = shownColour(
+                afterBox(), { (inside.x() + 0.5) / picture.width(), (inside.y() + 0.5) / picture.height() });
             const QColor source = picture.pixelColor(inside);
             QVERIFY2(std::abs(shown.red() - source.red()) + std::abs(shown.green() - source.green())
-                         + std::abs(shown.blue() - source.blue()) < 30,
+                        + std::abs(shown.blue() - source.blue())
+                    < 30,
                 qPrintable(shown.name() + QStringLiteral(" for ") + source.name()));
         }
         const int paths
-            = Morvide::trace(Morvide::enginePathIn(builtProgramsFolder()), picture, window->settingsFromControls()).paths;
+            = Morvide::trace(Morvide::enginePathIn(builtProgramsFolder()), picture, window->settingsFromControls())
+                  .paths;
         QVERIFY(paths >= 4);
         QCOMPARE(pathsText(), QStringLiteral("%1 paths").arg(paths));
         child<QLineEdit>("Edit7")->setText(QStringLiteral("1"));

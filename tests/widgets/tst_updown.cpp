@@ -3,8 +3,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
-#include <QWheelEvent>
 #include <QToolButton>
+#include <QWheelEvent>
 #include <QtTest>
 
 class TestUpDown : public QObject

@@ -11,8 +11,7 @@ namespace Morvide {
 BackgroundJob::BackgroundJob(Work work, QObject *parent)
     : QObject(parent)
     , m_work(std::move(work))
-{
-}
+{ }
 
 BackgroundJob::~BackgroundJob()
 {

@@ -10,7 +10,9 @@ namespace Morvide {
 class Error : public std::runtime_error
 {
 public:
-    explicit Error(const QString &message) : std::runtime_error(message.toStdString()) {}
+    explicit Error(const QString &message)
+        : std::runtime_error(message.toStdString())
+    { }
     QString message() const { return QString::fromUtf8(what()); }
 };
 
@@ -26,7 +28,9 @@ public:
 class Cancelled : public Error
 {
 public:
-    Cancelled() : Error(QStringLiteral("Cancelled")) {}
+    Cancelled()
+        : Error(QStringLiteral("Cancelled"))
+    { }
 };
 
 } // namespace Morvide

@@ -40,7 +40,8 @@ TerminationSignals::TerminationSignals()
 {
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC | O_NONBLOCK) != 0)
-        throw Error(QStringLiteral("Could not watch for signals: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(
+            QStringLiteral("Could not watch for signals: %1").arg(QString::fromLocal8Bit(std::strerror(errno))));
     wakeRead = ends[0];
     wakeWrite = ends[1];
     struct sigaction action = {};

@@ -4,9 +4,10 @@
 
 namespace Morvide {
 
-// Turns SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader of the output gone) into a request to stop, so that the program can end its work the way Stop
-// does (engines ended, temporary and partial files removed) and then end with the signal's usual status.
-// One object per program, made before any thread starts; its handlers stay until the program ends.
+// Turns SIGINT, SIGTERM, SIGHUP and SIGPIPE (a reader of the output gone) into a request to stop, so that the program
+// can end its work the way Stop does (engines ended, temporary and partial files removed) and then end with the
+// signal's usual status. One object per program, made before any thread starts; its handlers stay until the program
+// ends.
 class TerminationSignals
 {
 public:

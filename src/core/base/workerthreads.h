@@ -32,7 +32,8 @@ void runOnThreads(int count, const std::function<void()> &work);
 // Runs work on bands of rows [first, end) that together cover 0 to rows, on one thread per core (fewer under a
 // ThreadLimit), and returns when all are done. Work must not throw. Throws Cancelled when *cancel turned true
 // meanwhile (the bands not yet begun are left undone).
-void runOnRows(int rows, const std::function<void(int first, int end)> &work, const std::atomic<bool> *cancel = nullptr);
+void runOnRows(
+    int rows, const std::function<void(int first, int end)> &work, const std::atomic<bool> *cancel = nullptr);
 
 // Runs the tasks at the same time, each on a thread of its own as far as threads can be started, and returns when all
 // have ended. Rethrows the first task's exception, if any threw.

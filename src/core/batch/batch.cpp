@@ -25,8 +25,8 @@ QString Batch::targetFor(const QString &input) const
         return outputFile;
     const QString extension = u'.' + format;
     if (!outputFolder.isEmpty())
-        return QDir(outputFolder).filePath(
-            changeFileExtension(namesInFolders.value(input, QFileInfo(input).fileName()), extension));
+        return QDir(outputFolder)
+            .filePath(changeFileExtension(namesInFolders.value(input, QFileInfo(input).fileName()), extension));
     return changeFileExtension(input, extension);
 }
 

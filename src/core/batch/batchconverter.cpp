@@ -21,8 +21,8 @@
 
 namespace Morvide {
 
-BatchConverter::BatchConverter(QString enginePath, Batch batch, BatchReport &report, BatchProgress &progress,
-    const std::atomic<bool> &cancel)
+BatchConverter::BatchConverter(
+    QString enginePath, Batch batch, BatchReport &report, BatchProgress &progress, const std::atomic<bool> &cancel)
     : m_enginePath(std::move(enginePath))
     , m_batch(std::move(batch))
     , m_share(m_batch.share())
@@ -100,8 +100,8 @@ void BatchConverter::convert(BatchReport::Entry &entry)
     bool anyInk = true;
     std::optional<int> paths;
     if (!drawnFromSvg(entry.output, planTrace(opened.picture, settings))) {
-        const auto inkColour = settings.inkColour == InkColour::Picture ? std::optional(inkColourOf(opened, settings))
-                                                                        : std::nullopt;
+        const auto inkColour
+            = settings.inkColour == InkColour::Picture ? std::optional(inkColourOf(opened, settings)) : std::nullopt;
         const TraceResult plan = planTrace(opened.picture, settings, inkColour);
         // The picture goes with its only reference: its memory is free before the engine runs.
         Picture picture = opened.forTrace(settings.shapeFromTransparency);
@@ -171,8 +171,7 @@ void BatchConverter::runWorkers()
     try {
         for (int i = 0; i < count; ++i)
             workers.emplace_back([&] { work(); });
-    } catch (const std::system_error &) {
-    }
+    } catch (const std::system_error &) { }
     if (workers.empty())
         work();
     for (std::thread &worker : workers)
@@ -193,8 +192,7 @@ int BatchConverter::run()
             while (!allDone.wait_for(lock, std::chrono::milliseconds(500), [&] { return done; }))
                 m_progress.tick();
         });
-    } catch (const std::system_error &) {
-    }
+    } catch (const std::system_error &) { }
 
     runWorkers();
 

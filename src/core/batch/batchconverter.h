@@ -17,8 +17,8 @@ namespace Morvide {
 class BatchConverter
 {
 public:
-    BatchConverter(QString enginePath, Batch batch, BatchReport &report, BatchProgress &progress,
-        const std::atomic<bool> &cancel);
+    BatchConverter(
+        QString enginePath, Batch batch, BatchReport &report, BatchProgress &progress, const std::atomic<bool> &cancel);
 
     // Returns how many inputs failed.
     int run();

@@ -74,8 +74,8 @@ void alignStart(std::vector<QPointF> &points)
 
 // The points of a line from its first, a free end, moved to the centre of its ink's round end, which the stroke's
 // own round cap draws: a thinned line stops short of it, or reaches past it into the round end.
-void placeStart(std::vector<QPointF> &points, std::vector<float> &pointDistances, const FloatGrid &distances,
-    double halfWidth)
+void placeStart(
+    std::vector<QPointF> &points, std::vector<float> &pointDistances, const FloatGrid &distances, double halfWidth)
 {
     alignStart(points);
     const QLineF back(points[std::min<size_t>(4, points.size() - 1)], points.front());

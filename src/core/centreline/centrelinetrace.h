@@ -34,8 +34,8 @@ struct CentrelineDrawing
 // a loop, its width the line's own. Lines cross and branch at their junctions without a gap; branches shorter than
 // the line is wide are dropped as the ragged edge they come from. Changes mask. Throws Cancelled soon after *cancel
 // turns true.
-std::vector<Stroke> centrelineStrokes(ByteGrid &mask, int cleanNoise, double tolerance,
-    const std::atomic<bool> *cancel = nullptr);
+std::vector<Stroke> centrelineStrokes(
+    ByteGrid &mask, int cleanNoise, double tolerance, const std::atomic<bool> *cancel = nullptr);
 
 // The picture, decided into ink by the settings' rule at bitmapSize, drawn as strokes on a drawing of drawingSize
 // points.

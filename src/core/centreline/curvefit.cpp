@@ -44,10 +44,7 @@ struct Cubic
         const double s = 1 - t;
         return 3 * s * s * (p1 - p0) + 6 * s * t * (p2 - p1) + 3 * t * t * (p3 - p2);
     }
-    QPointF secondDerivative(double t) const
-    {
-        return 6 * (1 - t) * (p2 - 2 * p1 + p0) + 6 * t * (p3 - 2 * p2 + p1);
-    }
+    QPointF secondDerivative(double t) const { return 6 * (1 - t) * (p2 - 2 * p1 + p0) + 6 * t * (p3 - 2 * p2 + p1); }
 };
 
 // Fits one run of points with curves by Schneider's method ("An algorithm for automatically fitting digitized
@@ -57,9 +54,10 @@ class CurveFitter
 {
 public:
     CurveFitter(const std::vector<QPointF> &points, double tolerance, std::vector<StrokeSegment> &out)
-        : m_points(points), m_tolerance(tolerance), m_out(out)
-    {
-    }
+        : m_points(points)
+        , m_tolerance(tolerance)
+        , m_out(out)
+    { }
 
     void fit(size_t first, size_t last, QPointF startTangent, QPointF endTangent)
     {
@@ -126,7 +124,8 @@ private:
             c[0][0] += dot(a1, a1);
             c[0][1] += dot(a1, a2);
             c[1][1] += dot(a2, a2);
-            const QPointF rest = m_points[first + i] - (p0 * (s * s * s + 3 * s * s * t) + p3 * (3 * s * t * t + t * t * t));
+            const QPointF rest
+                = m_points[first + i] - (p0 * (s * s * s + 3 * s * s * t) + p3 * (3 * s * t * t + t * t * t));
             x[0] += dot(a1, rest);
             x[1] += dot(a2, rest);
         }
@@ -207,7 +206,8 @@ std::vector<size_t> corners(const std::vector<QPointF> &points, bool closed)
     const int count = int(points.size());
     if (count < 3)
         return {};
-    auto point = [&](int i) { return points[size_t(closed ? (i % count + count) % count : std::clamp(i, 0, count - 1))]; };
+    auto point
+        = [&](int i) { return points[size_t(closed ? (i % count + count) % count : std::clamp(i, 0, count - 1))]; };
     std::vector<double> turns(size_t(count), 0);
     for (int i = 0; i < count; ++i)
         if (closed || (i >= 1 && i + 1 < count))

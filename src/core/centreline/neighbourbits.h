@@ -13,8 +13,16 @@ namespace Morvide {
 
 // A pixel's eight neighbours as the bits of a byte, clockwise from the one above: bit 0 north, 1 north-east,
 // 2 east, 3 south-east, 4 south, 5 south-west, 6 west, 7 north-west. Even bits are the straight neighbours.
-enum Neighbour : unsigned { North = 1, NorthEast = 2, East = 4, SouthEast = 8, South = 16, SouthWest = 32, West = 64,
-    NorthWest = 128 };
+enum Neighbour : unsigned {
+    North = 1,
+    NorthEast = 2,
+    East = 4,
+    SouthEast = 8,
+    South = 16,
+    SouthWest = 32,
+    West = 64,
+    NorthWest = 128
+};
 
 // The offsets of the neighbours, bit by bit.
 inline const std::array<PixelPoint, 8> NeighbourOffsets

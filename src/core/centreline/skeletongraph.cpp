@@ -3,7 +3,6 @@
 #include "neighbourbits.h"
 #include "pointmath.h"
 
-
 #include <algorithm>
 #include <cmath>
 #include <numbers>

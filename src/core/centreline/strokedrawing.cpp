@@ -56,9 +56,11 @@ QByteArray strokeSvg(const std::vector<Stroke> &strokes, QSize bitmapSize, QSize
     const QByteArray height = QByteArray::number(drawingSize.height(), 'f', 6);
     QByteArray svg = "<?xml version=\"1.0\" standalone=\"no\"?>\n"
                      "<svg version=\"1.1\" xmlns=\"http://www.w3.org/2000/svg\"\n"
-                     " width=\"" + width + "pt\" height=\"" + height + "pt\" viewBox=\"0 0 " + width + ' ' + height
+                     " width=\""
+        + width + "pt\" height=\"" + height + "pt\" viewBox=\"0 0 " + width + ' ' + height
         + "\"\n preserveAspectRatio=\"xMidYMid meet\">\n"
-          "<g transform=\"scale(" + QByteArray::number(scaleX, 'g', 10) + ',' + QByteArray::number(scaleY, 'g', 10)
+          "<g transform=\"scale("
+        + QByteArray::number(scaleX, 'g', 10) + ',' + QByteArray::number(scaleY, 'g', 10)
         + ")\"\nfill=\"none\" stroke=\"" + colourName(colour).toLatin1()
         + "\" stroke-linecap=\"round\" stroke-linejoin=\"round\">\n";
     for (const Stroke &stroke : strokes)

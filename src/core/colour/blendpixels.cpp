@@ -109,8 +109,7 @@ private:
     {
         for (int step = 0; step < RampReach; ++step) {
             const int nx = x + dx, ny = y + dy;
-            if (nx < 0 || ny < 0 || nx >= width() || ny >= height()
-                || contrast(pixel(x, y), pixel(nx, ny)) < RampStep)
+            if (nx < 0 || ny < 0 || nx >= width() || ny >= height() || contrast(pixel(x, y), pixel(nx, ny)) < RampStep)
                 break;
             x = nx;
             y = ny;

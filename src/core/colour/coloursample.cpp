@@ -154,8 +154,7 @@ void ColourSample::take(const Picture &picture, const Picture &leftOut, std::opt
     // The pixels near the paper left out of each row on every core, then the rows joined in their order.
     if (paper) {
         const Rgb paperRgb = rgbOf(*paper);
-        const auto nearPaper
-            = [&](const Pixel &pixel) { return contrast(pixel.colour(), paperRgb) <= PaperTolerance; };
+        const auto nearPaper = [&](const Pixel &pixel) { return contrast(pixel.colour(), paperRgb) <= PaperTolerance; };
         runOnRows(int(m_rows.size()), [&](int begin, int end) {
             for (size_t i = size_t(begin); i < size_t(end); ++i)
                 std::erase_if(m_rows[i].pixels, nearPaper);

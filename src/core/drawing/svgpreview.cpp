@@ -107,7 +107,8 @@ cairo_surface_t *vectorSurface(VectorFormat format, QByteArray &out, QSizeF poin
 {
     if (format == VectorFormat::Pdf)
         return rsvg().cairo_pdf_surface_create_for_stream(appendTo, &out, points.width(), points.height());
-    cairo_surface_t *surface = rsvg().cairo_ps_surface_create_for_stream(appendTo, &out, points.width(), points.height());
+    cairo_surface_t *surface
+        = rsvg().cairo_ps_surface_create_for_stream(appendTo, &out, points.width(), points.height());
     rsvg().cairo_ps_surface_set_eps(surface, format == VectorFormat::Eps);
     return surface;
 }
@@ -133,7 +134,8 @@ QByteArray renderSvgAsVectors(const QByteArray &svgData, VectorFormat format)
     }
     rsvg().cairo_surface_finish(surface.get());
     if (const cairo_status_t status = rsvg().cairo_surface_status(surface.get()); status != CAIRO_STATUS_SUCCESS)
-        throw Error(QStringLiteral("The drawing could not be written: %1").arg(QString::fromUtf8(rsvg().cairo_status_to_string(status))));
+        throw Error(QStringLiteral("The drawing could not be written: %1")
+                        .arg(QString::fromUtf8(rsvg().cairo_status_to_string(status))));
     return out;
 }
 
@@ -203,8 +205,9 @@ Picture renderSvgPreview(const QByteArray &svgData)
     Picture preview = renderOntoWhite(handle.get(), { 0, 0, size.width(), size.height() }, pixels)
                           .convertToFormat(Picture::Format_RGB888);
     if (preview.isNull())
-        throw Error(
-            QStringLiteral("Not enough memory for a preview of %1 x %2 pixels").arg(pixels.width()).arg(pixels.height()));
+        throw Error(QStringLiteral("Not enough memory for a preview of %1 x %2 pixels")
+                        .arg(pixels.width())
+                        .arg(pixels.height()));
     return preview;
 }
 

@@ -58,13 +58,14 @@ QString engineArgumentTemplate(int cleanNoise, int simplify, const QString &size
 {
     const QString size = sizeArguments.isEmpty() ? QString() : sizeArguments + u' ';
     return size
-        + QStringLiteral("-t %1 -a %2 -b $3 -o \"$1\" \"$2\" ").arg(QString::number(cleanNoise), QString::number(simplify));
+        + QStringLiteral("-t %1 -a %2 -b $3 -o \"$1\" \"$2\" ")
+              .arg(QString::number(cleanNoise), QString::number(simplify));
 }
 
-QStringList fillEngineArguments(const QString &argumentTemplate, const QString &output, const QString &input,
-                                const QString &backend)
+QStringList fillEngineArguments(
+    const QString &argumentTemplate, const QString &output, const QString &input, const QString &backend)
 {
-    const QString values[3] = {output, input, backend};
+    const QString values[3] = { output, input, backend };
     QStringList arguments = splitTemplate(argumentTemplate);
     for (QString &argument : arguments)
         argument = fillPlaceholders(argument, values);

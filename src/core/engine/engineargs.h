@@ -17,7 +17,7 @@ QString engineArgumentTemplate(int cleanNoise, int simplify, const QString &size
 // Splits the template into arguments (blanks separate, double quotes group and are dropped), then fills
 // "$1" (output), "$2" (input) and "$3" (backend) in one pass inside each argument, so that every value
 // arrives as exactly one argument whatever characters it holds.
-QStringList fillEngineArguments(const QString &argumentTemplate, const QString &output, const QString &input,
-                                const QString &backend);
+QStringList fillEngineArguments(
+    const QString &argumentTemplate, const QString &output, const QString &input, const QString &backend);
 
 } // namespace Morvide

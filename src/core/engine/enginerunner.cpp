@@ -114,8 +114,8 @@ QProcessEnvironment engineEnvironment()
 
 } // namespace
 
-QByteArray runEngine(const QString &enginePath, const QStringList &arguments, const QString &backend,
-                     const std::atomic<bool> *cancel)
+QByteArray runEngine(
+    const QString &enginePath, const QStringList &arguments, const QString &backend, const std::atomic<bool> *cancel)
 {
     QProcess process;
     process.setProgram(enginePath);

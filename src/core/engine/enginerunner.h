@@ -18,7 +18,7 @@ inline constexpr auto EngineStandardOutput = "-";
 // cannot start, fails or writes nothing or a cut-off file, quoting the first line of its error output. When
 // *cancel becomes true the engine is killed and reaped, and Cancelled is thrown.
 QByteArray runEngine(const QString &enginePath, const QStringList &arguments, const QString &backend,
-                     const std::atomic<bool> *cancel = nullptr);
+    const std::atomic<bool> *cancel = nullptr);
 
 // Whether output is a whole file of the backend's format, judged by how each format the engine writes must
 // end. Formats this program does not know are taken as whole.

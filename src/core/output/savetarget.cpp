@@ -32,7 +32,8 @@ void refuseReadOnlyTarget(const QString &target)
     if (info.isSymLink() || !info.exists())
         return;
     if (::access(QFile::encodeName(target).constData(), W_OK) != 0)
-        throw Error(QStringLiteral("Unable to open file \"%1\": %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
+        throw Error(
+            QStringLiteral("Unable to open file \"%1\": %2").arg(target, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 std::filesystem::path nativePath(const QString &path)

@@ -37,10 +37,10 @@ bool drawnFromSvg(const QString &target, const TraceResult &drawing);
 // Runs the engine once more on the picture resampled to the traced size, with the last trace's settings
 // and the target's extension as backend, unless drawnFromSvg(): then from the drawing's SVG (PDF, EPS and PS by
 // cairo, DXF by strokeDxf() or shapesDxf()).
-// A format the drawing cannot be saved as (formatsFor()) is refused (Refusal) with nothing written. The result may be a plan
-// (planTrace()) that was never traced as SVG. Sets *anyInk when given and the engine ran: whether the picture
-// held ink to draw. The source is let go once the engine's bitmap is written: given the only reference, its memory
-// is free before the engine runs.
+// A format the drawing cannot be saved as (formatsFor()) is refused (Refusal) with nothing written. The result may be a
+// plan (planTrace()) that was never traced as SVG. Sets *anyInk when given and the engine ran: whether the picture held
+// ink to draw. The source is let go once the engine's bitmap is written: given the only reference, its memory is free
+// before the engine runs.
 void exportWithEngine(const QString &target, const QString &enginePath, Picture source, const TraceResult &result,
     const std::atomic<bool> *cancel = nullptr, bool *anyInk = nullptr);
 

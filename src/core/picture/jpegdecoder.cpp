@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <atomic>
 #include <csetjmp>
-#include <limits>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
 #include <jpeglib.h>
@@ -67,7 +67,8 @@ void onProgress(j_common_ptr info)
     }
 }
 
-void initSource(j_decompress_ptr) { }
+void initSource(j_decompress_ptr)
+{ }
 
 boolean fillBuffer(j_decompress_ptr info)
 {
@@ -93,7 +94,8 @@ void skipData(j_decompress_ptr info, long count)
     source.bytes_in_buffer -= size_t(count);
 }
 
-void termSource(j_decompress_ptr) { }
+void termSource(j_decompress_ptr)
+{ }
 
 // Reads the header and chooses grey or RGB; false for a broken file, or another colour space.
 bool readHeader(Decompression &d, bool *otherColours)

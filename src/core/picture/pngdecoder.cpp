@@ -35,7 +35,8 @@ void onError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void onWarning(png_structp, png_const_charp) { }
+void onWarning(png_structp, png_const_charp)
+{ }
 
 void readFromDevice(png_structp png, png_bytep data, size_t length)
 {

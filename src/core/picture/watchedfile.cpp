@@ -8,8 +8,7 @@ WatchedFile::WatchedFile(const QString &name, const std::atomic<bool> *cancel, S
     : QFile(name)
     , m_cancel(cancel)
     , m_shareRead(std::move(shareRead))
-{
-}
+{ }
 
 qint64 WatchedFile::readData(char *data, qint64 maxSize)
 {

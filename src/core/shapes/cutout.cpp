@@ -106,8 +106,8 @@ LayerShapes shapesOf(const ClipperLib::PolyTree &tree, double resolution, double
 
 // From the top down: each layer less the union of those above it, which then takes the layer in. Each step is one
 // sweep over the edges of the layer and of the union, however many shapes they hold.
-std::vector<LayerShapes> cutOutLayers(const std::vector<LayerShapes> &layers, double resolution, double thinnest,
-    const std::atomic<bool> *cancel)
+std::vector<LayerShapes> cutOutLayers(
+    const std::vector<LayerShapes> &layers, double resolution, double thinnest, const std::atomic<bool> *cancel)
 {
     std::vector<LayerShapes> cut(layers.size());
     try {

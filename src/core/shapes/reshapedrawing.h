@@ -18,6 +18,7 @@ namespace Morvide {
 // The rest of the drawing stays as it was. Without any option, svg comes back byte for byte, unread; so does a
 // drawing of one layer only cut out. Throws Error for data that is not such a drawing (layereddrawing.h), Cancelled
 // soon after *cancel turns true.
-QByteArray reshapeDrawing(const QByteArray &svg, const ShapeOptions &options, const std::atomic<bool> *cancel = nullptr);
+QByteArray reshapeDrawing(
+    const QByteArray &svg, const ShapeOptions &options, const std::atomic<bool> *cancel = nullptr);
 
 } // namespace Morvide

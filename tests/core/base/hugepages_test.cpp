@@ -24,7 +24,8 @@ qint64 hugePagesAt(const void *address)
     const QStringList lines = QString::fromLatin1(smaps.readAll()).split(QLatin1Char('\n'));
     for (const QString &line : lines) {
         if (const QRegularExpressionMatch match = range.match(line); match.hasMatch()) {
-            inside = match.captured(1).toULongLong(nullptr, 16) <= at && at < match.captured(2).toULongLong(nullptr, 16);
+            inside
+                = match.captured(1).toULongLong(nullptr, 16) <= at && at < match.captured(2).toULongLong(nullptr, 16);
         } else if (inside && line.startsWith(QLatin1String("AnonHugePages:"))) {
             return line.split(QLatin1Char(' '), Qt::SkipEmptyParts).value(1).toLongLong();
         }

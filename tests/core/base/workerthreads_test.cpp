@@ -18,7 +18,14 @@ TEST(RunTogether, RunsTheTasksAtTheSameTime)
 {
     std::latch bothStarted(2);
     std::atomic<int> ran = 0;
-    runTogether({ [&] { bothStarted.arrive_and_wait(); ++ran; }, [&] { bothStarted.arrive_and_wait(); ++ran; } });
+    runTogether({ [&] {
+                     bothStarted.arrive_and_wait();
+                     ++ran;
+                 },
+        [&] {
+            bothStarted.arrive_and_wait();
+            ++ran;
+        } });
     EXPECT_EQ(ran, 2);
 }
 

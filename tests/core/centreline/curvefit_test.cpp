@@ -111,9 +111,8 @@ TEST_P(FitStrokeCorners, KeepsThem)
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, FitStrokeCorners,
-    testing::Values(
-        CornerCase { "square", { QPointF(10, 10), QPointF(70, 10), QPointF(70, 70), QPointF(10, 70) }, true,
-            { QPointF(10.5, 10.5), QPointF(70.5, 10.5), QPointF(70.5, 70.5), QPointF(10.5, 70.5) } },
+    testing::Values(CornerCase { "square", { QPointF(10, 10), QPointF(70, 10), QPointF(70, 70), QPointF(10, 70) }, true,
+                        { QPointF(10.5, 10.5), QPointF(70.5, 10.5), QPointF(70.5, 70.5), QPointF(10.5, 70.5) } },
         CornerCase { "vee", { QPointF(10, 10), QPointF(40, 80), QPointF(70, 10) }, false, { QPointF(40.5, 80.5) } },
         CornerCase { "zigzag", { QPointF(0, 0), QPointF(30, 40), QPointF(60, 0), QPointF(90, 40) }, false,
             { QPointF(30.5, 40.5), QPointF(60.5, 0.5) } }),
@@ -133,8 +132,8 @@ TEST(FitStroke, ToleranceBoundsTheCurveAndItsSegments)
         previous = stroke.segments.size();
         // The smoothing takes the pixels' steps out first, so the curve may stray that much more from the true line.
         for (const QPointF &p : StrokeDistance::flattened(stroke))
-            EXPECT_LE(StrokeDistance::distanceTo(p, { QPolygonF(QList<QPointF>(wave.begin(), wave.end())) }),
-                tolerance + 2.5)
+            EXPECT_LE(
+                StrokeDistance::distanceTo(p, { QPolygonF(QList<QPointF>(wave.begin(), wave.end())) }), tolerance + 2.5)
                 << tolerance;
     }
     EXPECT_LT(previous, fitStroke(pixels, false, 1.0).segments.size());

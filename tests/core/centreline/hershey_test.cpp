@@ -93,7 +93,8 @@ std::vector<Junction> junctions(const HersheyText::Strokes &strokes, double widt
         for (size_t j = 0; j < strokes.size(); ++j) {
             if (i == j)
                 continue;
-            for (const QLineF last : { QLineF(stroke[0], stroke[1]), QLineF(stroke.back(), stroke[stroke.size() - 2]) }) {
+            for (const QLineF last :
+                { QLineF(stroke[0], stroke[1]), QLineF(stroke.back(), stroke[stroke.size() - 2]) }) {
                 if (StrokeDistance::distanceTo(last.p1(), { strokes[j] }) >= width)
                     continue;
                 double angle = 90;
@@ -126,7 +127,8 @@ struct Comparison
     double largest = 0; // away from the junctions
 };
 
-Comparison compare(const std::vector<QPointF> &from, const std::vector<QPolygonF> &to, const std::vector<Junction> &junctionPoints)
+Comparison compare(
+    const std::vector<QPointF> &from, const std::vector<QPolygonF> &to, const std::vector<Junction> &junctionPoints)
 {
     Comparison result;
     for (const QPointF &p : from) {
@@ -155,7 +157,8 @@ TEST_P(HersheyTextTrace, FindsThePensPaths)
     const TextCase textCase = GetParam();
     const double scale = 2.5 + 0.9 * textCase.width;
     const QStringList lines { QStringLiteral("Morvide"), QStringLiteral("plots 4k") };
-    const HersheyText::Strokes truth = HersheyText::layOut(font, lines, scale, { 2 * textCase.width, 2 * textCase.width });
+    const HersheyText::Strokes truth
+        = HersheyText::layOut(font, lines, scale, { 2 * textCase.width, 2 * textCase.width });
     const QSize size(int(30 * 8 * scale), int(75 * scale));
     const QImage picture = damaged(HersheyText::draw(truth, size, textCase.width), textCase.damage);
 

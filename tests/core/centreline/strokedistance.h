@@ -25,7 +25,7 @@ inline QPolygonF flattened(const Morvide::Stroke &stroke)
             const double t = double(i) / pieces, s = 1 - t;
             points << (segment.straight ? segment.end
                                         : s * s * s * at + 3 * s * s * t * segment.control1
-                               + 3 * s * t * t * segment.control2 + t * t * t * segment.end);
+                        + 3 * s * t * t * segment.control2 + t * t * t * segment.end);
         }
         at = segment.end;
     }
@@ -56,7 +56,8 @@ inline double distanceToSegment(QPointF p, QPointF a, QPointF b)
     const QPointF ab = b - a;
     const double lengthSquared = ab.x() * ab.x() + ab.y() * ab.y();
     const double t = lengthSquared > 0
-        ? std::clamp(((p.x() - a.x()) * ab.x() + (p.y() - a.y()) * ab.y()) / lengthSquared, 0.0, 1.0) : 0.0;
+        ? std::clamp(((p.x() - a.x()) * ab.x() + (p.y() - a.y()) * ab.y()) / lengthSquared, 0.0, 1.0)
+        : 0.0;
     const QPointF nearest = a + t * ab;
     return std::hypot(p.x() - nearest.x(), p.y() - nearest.y());
 }

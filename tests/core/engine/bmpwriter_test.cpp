@@ -35,8 +35,8 @@ TEST_P(BmpWriter, WritesEveryDecisionBackInPlace)
         for (int y = 0; y < image.height(); ++y) {
             for (int x = 0; x < image.width(); ++x) {
                 const QColor colour = image.pixelColor(x, y);
-                const QRgb expected = rule.isInk(colour.red(), colour.green(), colour.blue()) ? qRgb(0, 0, 0)
-                                                                                              : qRgb(255, 255, 255);
+                const QRgb expected
+                    = rule.isInk(colour.red(), colour.green(), colour.blue()) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
                 EXPECT_EQ(read.pixel(x, y), expected) << x << ", " << y << " at " << rule.threshold;
             }
         }

@@ -44,23 +44,21 @@ TEST_P(FillEngineArguments, GivesEachValueAsOneArgument)
     EXPECT_EQ(fillEngineArguments(c.argumentTemplate, c.output, c.input, c.backend), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, FillEngineArguments,
-    testing::Values(
-        FillCase{"plain", StartTemplate, "/tmp/1.svg", "/tmp/1.bmp", "svg",
-                 {"-W", "20", "-t", "3", "-a", "1", "-b", "svg", "-o", "/tmp/1.svg", "/tmp/1.bmp"}},
-        FillCase{"blanks", StartTemplate, "/my files/out put.svg", "/my files/in.bmp", "svg",
-                 {"-W", "20", "-t", "3", "-a", "1", "-b", "svg", "-o", "/my files/out put.svg", "/my files/in.bmp"}},
-        FillCase{"quotes", StartTemplate, "/a \"b\"/o.pdf", "/x\"y.bmp", "pdf",
-                 {"-W", "20", "-t", "3", "-a", "1", "-b", "pdf", "-o", "/a \"b\"/o.pdf", "/x\"y.bmp"}},
-        FillCase{"placeholders inside values are not filled again", StartTemplate, "/out/a$2b.pdf", "/t/$1$3.bmp", "$1",
-                 {"-W", "20", "-t", "3", "-a", "1", "-b", "$1", "-o", "/out/a$2b.pdf", "/t/$1$3.bmp"}},
-        FillCase{"empty backend stays one argument", StartTemplate, "/o", "/i", "",
-                 {"-W", "20", "-t", "3", "-a", "1", "-b", "", "-o", "/o", "/i"}},
-        FillCase{"backend with a blank", StartTemplate, "/o", "/i", "p df",
-                 {"-W", "20", "-t", "3", "-a", "1", "-b", "p df", "-o", "/o", "/i"}},
-        FillCase{"dollar without a digit stays", "-x $ $4 $$1", "O", "I", "B", {"-x", "$", "$4", "$O"}},
-        FillCase{"empty template", "", "O", "I", "B", {}}));
+INSTANTIATE_TEST_SUITE_P(Cases, FillEngineArguments,
+    testing::Values(FillCase { "plain", StartTemplate, "/tmp/1.svg", "/tmp/1.bmp", "svg",
+                        { "-W", "20", "-t", "3", "-a", "1", "-b", "svg", "-o", "/tmp/1.svg", "/tmp/1.bmp" } },
+        FillCase { "blanks", StartTemplate, "/my files/out put.svg", "/my files/in.bmp", "svg",
+            { "-W", "20", "-t", "3", "-a", "1", "-b", "svg", "-o", "/my files/out put.svg", "/my files/in.bmp" } },
+        FillCase { "quotes", StartTemplate, "/a \"b\"/o.pdf", "/x\"y.bmp", "pdf",
+            { "-W", "20", "-t", "3", "-a", "1", "-b", "pdf", "-o", "/a \"b\"/o.pdf", "/x\"y.bmp" } },
+        FillCase { "placeholders inside values are not filled again", StartTemplate, "/out/a$2b.pdf", "/t/$1$3.bmp",
+            "$1", { "-W", "20", "-t", "3", "-a", "1", "-b", "$1", "-o", "/out/a$2b.pdf", "/t/$1$3.bmp" } },
+        FillCase { "empty backend stays one argument", StartTemplate, "/o", "/i", "",
+            { "-W", "20", "-t", "3", "-a", "1", "-b", "", "-o", "/o", "/i" } },
+        FillCase { "backend with a blank", StartTemplate, "/o", "/i", "p df",
+            { "-W", "20", "-t", "3", "-a", "1", "-b", "p df", "-o", "/o", "/i" } },
+        FillCase { "dollar without a digit stays", "-x $ $4 $$1", "O", "I", "B", { "-x", "$", "$4", "$O" } },
+        FillCase { "empty template", "", "O", "I", "B", {} }));
 
 TEST(EngineArgumentTemplate, WritesTheSettingsInDecimal)
 {
@@ -80,8 +78,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        for (const char *name : {"FAKE_ENGINE_LOG", "FAKE_ENGINE_STDERR", "FAKE_ENGINE_OUTPUT", "FAKE_ENGINE_SLEEP",
-                                 "FAKE_ENGINE_EXIT", "FAKE_ENGINE_ENVIRONMENT"})
+        for (const char *name : { "FAKE_ENGINE_LOG", "FAKE_ENGINE_STDERR", "FAKE_ENGINE_OUTPUT", "FAKE_ENGINE_SLEEP",
+                 "FAKE_ENGINE_EXIT", "FAKE_ENGINE_ENVIRONMENT" })
             qunsetenv(name);
     }
 
@@ -94,7 +92,7 @@ protected:
             return {};
         QStringList lines = QString::fromUtf8(log.readAll()).split(u'\n');
         lines.removeFirst(); // the process id
-        lines.removeLast();  // after the last line break
+        lines.removeLast(); // after the last line break
         return lines;
     }
 
@@ -127,7 +125,7 @@ TEST_F(EngineRun, EachValueArrivesAsOneArgument)
     qputenv("FAKE_ENGINE_OUTPUT", "x");
     const QString input = path("in $1 \"quoted\" $2 put.bmp");
     runEngine(fakeEngine(), fillEngineArguments(StartTemplate, "-", input, "s v g"), "s v g");
-    EXPECT_EQ(recordedArguments(), QStringList({"-W", "20", "-t", "3", "-a", "1", "-b", "s v g", "-o", "-", input}));
+    EXPECT_EQ(recordedArguments(), QStringList({ "-W", "20", "-t", "3", "-a", "1", "-b", "s v g", "-o", "-", input }));
 }
 
 // The engine's heap in huge pages, unless the user chose otherwise; the rest of the user's tunables kept.
@@ -138,16 +136,16 @@ TEST_F(EngineRun, EngineGetsHugePagesForItsHeapBesideTheUsersTunables)
         const char *users;
         const char *engines;
     };
-    for (const Case &c : {Case{nullptr, "glibc.malloc.hugetlb=1"},
-                          Case{"glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
-                          Case{"glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0"}}) {
+    for (const Case &c : { Case { nullptr, "glibc.malloc.hugetlb=1" },
+             Case { "glibc.malloc.arena_max=2", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1" },
+             Case { "glibc.malloc.hugetlb=0", "glibc.malloc.hugetlb=0" } }) {
         if (c.users)
             qputenv("GLIBC_TUNABLES", c.users);
         else
             qunsetenv("GLIBC_TUNABLES");
         qputenv("FAKE_ENGINE_ENVIRONMENT", path("environment").toUtf8());
         qputenv("FAKE_ENGINE_OUTPUT", "<svg></svg>");
-        runEngine(fakeEngine(), {"-o", "-"}, "svg");
+        runEngine(fakeEngine(), { "-o", "-" }, "svg");
         QFile environment(path("environment"));
         ASSERT_TRUE(environment.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(environment.readAll()).split(u'\n');
@@ -170,14 +168,14 @@ TEST_F(EngineRun, NonZeroExitIsAnErrorQuotingTheEngine)
     qputenv("FAKE_ENGINE_OUTPUT", "written anyway");
     qputenv("FAKE_ENGINE_EXIT", "1");
     qputenv("FAKE_ENGINE_STDERR", "potrace: unknown backend\nsecond line\n");
-    const QString message = errorOf(fakeEngine(), {"-o", "-"});
+    const QString message = errorOf(fakeEngine(), { "-o", "-" });
     EXPECT_EQ(message, "The tracing engine failed with exit status 1: potrace: unknown backend");
 }
 
 TEST_F(EngineRun, NoOutputIsAnError)
 {
     qputenv("FAKE_ENGINE_STDERR", "warning: nothing to do\n");
-    EXPECT_EQ(errorOf(fakeEngine(), {"-o", "-"}), "The tracing engine wrote nothing: warning: nothing to do");
+    EXPECT_EQ(errorOf(fakeEngine(), { "-o", "-" }), "The tracing engine wrote nothing: warning: nothing to do");
 }
 
 // The engine exits 0 even when its output is incomplete; the format tells.
@@ -186,8 +184,8 @@ TEST_F(EngineRun, CutOffOutputIsAnError)
     const QByteArray whole
         = runEngine(realEngine(), fillEngineArguments(StartTemplate, "-", fixture("rectangle.bmp"), "svg"), "svg");
     qputenv("FAKE_ENGINE_OUTPUT", whole.left(whole.size() / 2));
-    EXPECT_EQ(errorOf(fakeEngine(), {"-o", "-"}, "svg"),
-              QString("The tracing engine's SVG output is cut off after %1 bytes").arg(whole.size() / 2));
+    EXPECT_EQ(errorOf(fakeEngine(), { "-o", "-" }, "svg"),
+        QString("The tracing engine's SVG output is cut off after %1 bytes").arg(whole.size() / 2));
 }
 
 struct WholenessCase
@@ -210,16 +208,16 @@ TEST_P(EngineOutputWholeness, TellsTheRealEnginesWholeOutputFromACutOne)
     const QString backend = GetParam().backend;
     QImage blank(16, 16, QImage::Format_RGB888);
     blank.fill(Qt::white);
-    for (const QImage &picture : {QImage(fixture("rectangle.bmp")), blank}) {
+    for (const QImage &picture : { QImage(fixture("rectangle.bmp")), blank }) {
         const TemporaryFile input = writeEngineInput(picture, picture.size());
         const QByteArray output
             = runEngine(realEngine(), fillEngineArguments(StartTemplate, "-", input.path(), backend), backend);
         EXPECT_TRUE(engineOutputLooksWhole(backend, output));
         // A cut that takes away more than the trailing white space.
         const qsizetype lastContent = output.trimmed().size() - 1;
-        for (const double share : {0.1, 0.5, 0.9, 0.99, 1.0})
-            EXPECT_FALSE(engineOutputLooksWhole(
-                backend, output.left(std::min(lastContent, qsizetype(output.size() * share)))))
+        for (const double share : { 0.1, 0.5, 0.9, 0.99, 1.0 })
+            EXPECT_FALSE(
+                engineOutputLooksWhole(backend, output.left(std::min(lastContent, qsizetype(output.size() * share)))))
                 << "cut at " << share;
     }
 }
@@ -227,15 +225,15 @@ TEST_P(EngineOutputWholeness, TellsTheRealEnginesWholeOutputFromACutOne)
 // Sizes whose product overflows a 64-bit number are read without undefined behaviour, and tell a cut output.
 TEST(EngineOutput, PgmHeaderWithHugeSizesIsNotWhole)
 {
-    for (const QByteArray header : {"P5 9999999999 9999999999 65535\n", "P5 4294967296 4294967296 255\n"})
+    for (const QByteArray header : { "P5 9999999999 9999999999 65535\n", "P5 4294967296 4294967296 255\n" })
         EXPECT_FALSE(engineOutputLooksWhole("pgm", header + QByteArray(16, '\0'))) << header.constData();
     EXPECT_TRUE(engineOutputLooksWhole("pgm", "P5 4 2 255\n" + QByteArray(8, '\0')));
 }
 
 INSTANTIATE_TEST_SUITE_P(Backends, EngineOutputWholeness,
-                         testing::Values(WholenessCase{"svg"}, WholenessCase{"pdf"}, WholenessCase{"eps"},
-                                         WholenessCase{"ps"}, WholenessCase{"dxf"}, WholenessCase{"geojson"},
-                                         WholenessCase{"gimppath"}, WholenessCase{"xfig"}, WholenessCase{"pgm"}));
+    testing::Values(WholenessCase { "svg" }, WholenessCase { "pdf" }, WholenessCase { "eps" }, WholenessCase { "ps" },
+        WholenessCase { "dxf" }, WholenessCase { "geojson" }, WholenessCase { "gimppath" }, WholenessCase { "xfig" },
+        WholenessCase { "pgm" }));
 
 TEST_F(EngineRun, RealEngineWithUnknownBackendIsAnError)
 {
@@ -248,8 +246,8 @@ TEST_F(EngineRun, NonBlockingRunReportsWhenTheEngineHasEnded)
 {
     QByteArray svg;
     BackgroundJob job([&](const std::atomic<bool> &cancel) {
-        svg = runEngine(realEngine(), fillEngineArguments(StartTemplate, "-", fixture("rectangle.bmp"), "svg"), "svg",
-                        &cancel);
+        svg = runEngine(
+            realEngine(), fillEngineArguments(StartTemplate, "-", fixture("rectangle.bmp"), "svg"), "svg", &cancel);
     });
     QSignalSpy finished(&job, &BackgroundJob::finished);
     job.start();

@@ -48,9 +48,11 @@ QImage oddSums()
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
             const int sum = 370 + int(generator() % 26);
-            const int red = std::max(0, sum - 510) + int(generator() % (std::min(255, sum) - std::max(0, sum - 510) + 1));
+            const int red
+                = std::max(0, sum - 510) + int(generator() % (std::min(255, sum) - std::max(0, sum - 510) + 1));
             const int rest = sum - red;
-            const int green = std::max(0, rest - 255) + int(generator() % (std::min(255, rest) - std::max(0, rest - 255) + 1));
+            const int green
+                = std::max(0, rest - 255) + int(generator() % (std::min(255, rest) - std::max(0, rest - 255) + 1));
             image.setPixel(x, y, qRgb(red, green, rest - green));
         }
     }

@@ -22,8 +22,8 @@ QImage picture(QSize size, int dotsPerInch = 96)
     image.fill(Qt::white);
     QPainter painter(&image);
     painter.setBrush(Qt::black);
-    painter.drawEllipse(QRect(QPoint(0, 0), size).adjusted(size.width() / 10, size.height() / 10,
-        -size.width() / 10, -size.height() / 10));
+    painter.drawEllipse(QRect(QPoint(0, 0), size)
+                            .adjusted(size.width() / 10, size.height() / 10, -size.width() / 10, -size.height() / 10));
     painter.end();
     image.setDotsPerMeterX(qRound(dotsPerInch / 0.0254));
     image.setDotsPerMeterY(qRound(dotsPerInch / 0.0254));

@@ -245,8 +245,7 @@ TEST_P(EngineFormats, StartAsTheirFormatDoes)
 INSTANTIATE_TEST_SUITE_P(Cases, EngineFormats,
     testing::Values(EngineFormatCase { "pdf", "%PDF", "%%EOF" }, EngineFormatCase { "eps", "%!PS-Adobe", "EPSF" },
         EngineFormatCase { "ps", "%!PS-Adobe", "%%EOF" }, EngineFormatCase { "PGM", "P5\n", "\n32 24 255\n" },
-        EngineFormatCase { "xfig", "#FIG", "potrace" },
-        EngineFormatCase { "geojson", "{", "\"FeatureCollection\"" },
+        EngineFormatCase { "xfig", "#FIG", "potrace" }, EngineFormatCase { "geojson", "{", "\"FeatureCollection\"" },
         EngineFormatCase { "gimppath", "<?xml", "<path" }),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -323,8 +322,7 @@ TEST_F(Saving, NameOfNoFormatIsRefusedAndKeepsTheTarget)
             saveResult(path(name), realEngine(), picture, result);
             ADD_FAILURE() << name.toStdString() << " was saved";
         } catch (const Refusal &refusal) {
-            EXPECT_TRUE(refusal.message().startsWith(QString("\"%1\" names no format").arg(name)))
-                << refusal.what();
+            EXPECT_TRUE(refusal.message().startsWith(QString("\"%1\" names no format").arg(name))) << refusal.what();
         }
         EXPECT_EQ(readFile(path(name)), "precious");
     }

@@ -229,8 +229,8 @@ TEST_P(ColourChannels, ComeOutAsEachChannelAlone)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ColourChannels,
-    testing::Values(QSize(150, 48), QSize(154, 97), QSize(200, 48), QSize(100, 60), QSize(1, 40), QSize(300, 48),
-        QSize(154, 200)));
+    testing::Values(
+        QSize(150, 48), QSize(154, 97), QSize(200, 48), QSize(100, 60), QSize(1, 40), QSize(300, 48), QSize(154, 200)));
 
 // A grey picture stays grey, at one byte a pixel, with the values its 24-bit copy gets, shrinking, growing and both.
 TEST(Resampler, GreyGivesTheValuesOfItsColourCopy)

@@ -273,8 +273,7 @@ INSTANTIATE_TEST_SUITE_P(Forms, StoredForms,
         StoredForm { "bmp", written(QImage::Format_RGB32, "bmp"), false, Written },
         StoredForm { "jpeg", written(QImage::Format_RGB32, "jpg"), false, Written },
         StoredForm { "jpegGrey", written(QImage::Format_Grayscale8, "jpg"), true, Written },
-        StoredForm { "jpegCmyk", stored("cmyk.jpg") },
-        StoredForm { "bmpWithoutResolution", bmpWithoutResolution },
+        StoredForm { "jpegCmyk", stored("cmyk.jpg") }, StoredForm { "bmpWithoutResolution", bmpWithoutResolution },
         // TIFF keeps the resolution per inch: 150 dpi comes back as 5906 dots per metre.
         StoredForm { "tiffWithAlpha", written(QImage::Format_ARGB32, "tif"), false, QSize(11811, 5906) }),
     [](const auto &info) { return std::string(info.param.name); });
@@ -381,8 +380,8 @@ QByteArray progressiveJpegClaiming(QSize claimed)
     // The progressive frame's marker, its length (2 bytes) and precision (1), then height and width (2 each).
     const qsizetype frame = bytes.indexOf("\xff\xc2");
     EXPECT_GT(frame, 0);
-    const char size[] = { char(claimed.height() >> 8), char(claimed.height()), char(claimed.width() >> 8),
-        char(claimed.width()) };
+    const char size[]
+        = { char(claimed.height() >> 8), char(claimed.height()), char(claimed.width() >> 8), char(claimed.width()) };
     bytes.replace(frame + 5, 4, QByteArray(size, 4));
     return bytes;
 }

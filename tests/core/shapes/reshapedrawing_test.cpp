@@ -185,7 +185,8 @@ TEST(CutOut, EachShapeIsAPathOfItsOwn)
 // wide, a sliver no cutter cuts; a pixel wide, a piece it does.
 TEST(CutOut, DropsSliversNarrowerThanAQuarterOfAPixel)
 {
-    for (const auto &[edge, kept] : { std::pair("M0 0 L99 0 99 100 0 100z", 0u), std::pair("M0 0 L90 0 90 100 0 100z", 1u) }) {
+    for (const auto &[edge, kept] :
+        { std::pair("M0 0 L99 0 99 100 0 100z", 0u), std::pair("M0 0 L90 0 90 100 0 100z", 1u) }) {
         const LayeredDrawing cut(
             reshapeDrawing(squares({ { "#ff0000", "M0 0 L100 0 100 100 0 100z" }, { "#0000ff", edge } }), cutOut()));
         EXPECT_EQ(cut.groups()[0].shapes.size(), kept) << edge;

@@ -93,8 +93,10 @@ TEST_P(TraceFailure, IsAnErrorAndLeavesNoFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TraceFailure,
-    testing::Values(FailureCase { "engine fails", "<svg></svg>", "1" }, FailureCase { "engine writes nothing", "", "0" },
-        FailureCase { "engine writes half a drawing and exits 0", "<svg xmlns=\"http://www.w3.org/2000/svg\"><pa", "0" }));
+    testing::Values(FailureCase { "engine fails", "<svg></svg>", "1" },
+        FailureCase { "engine writes nothing", "", "0" },
+        FailureCase {
+            "engine writes half a drawing and exits 0", "<svg xmlns=\"http://www.w3.org/2000/svg\"><pa", "0" }));
 
 TEST_F(Trace, MissingEngineIsAnErrorAndLeavesNoFiles)
 {
@@ -250,7 +252,7 @@ TEST_P(StopWithALargePicture, ReturnsBeforeTheWorkIsDoneAndLeavesNothing)
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, StopWithALargePicture,
-    testing::Values(LargePictureCase { "while resampling", 50, false },
-        LargePictureCase { "while writing the bitmap", 0, true }));
+    testing::Values(
+        LargePictureCase { "while resampling", 50, false }, LargePictureCase { "while writing the bitmap", 0, true }));
 
 } // namespace
