@@ -26,7 +26,7 @@ std::optional<OutputSize> OutputSize::parse(const QString &text)
     const QString trimmed = text.trimmed().toLower();
     if (trimmed == u"source")
         return OutputSize { 20, QStringLiteral("in"), true };
-    static const QRegularExpression pattern(QStringLiteral(R"(^(\d+(?:\.\d+)?)\s*(in|mm|cm|pt|px)$)"));
+    static const QRegularExpression pattern(QStringLiteral(R"(^(\d+(?:\.\d+)?)\s*(%1)$)").arg(units().join(u'|')));
     const QRegularExpressionMatch match = pattern.match(trimmed);
     if (!match.hasMatch())
         return {};
@@ -34,6 +34,13 @@ std::optional<OutputSize> OutputSize::parse(const QString &text)
     if (!(width > 0) || width > 100000)
         return {};
     return OutputSize { width, match.captured(2), false };
+}
+
+const QStringList &OutputSize::units()
+{
+    static const QStringList units = { QStringLiteral("in"), QStringLiteral("mm"), QStringLiteral("cm"),
+        QStringLiteral("pt"), QStringLiteral("px") };
+    return units;
 }
 
 QString OutputSize::text() const

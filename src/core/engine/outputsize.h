@@ -5,6 +5,7 @@
 #include <QSize>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -20,6 +21,8 @@ struct OutputSize
 
     // "20in", "210mm", "12.5cm", "600pt", "1920px" or "source"; nothing for other text.
     static std::optional<OutputSize> parse(const QString &text);
+    // The units a width is given in.
+    static const QStringList &units();
     QString text() const;
 
     friend bool operator==(const OutputSize &, const OutputSize &) = default;
