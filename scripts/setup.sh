@@ -19,8 +19,9 @@ packages=(
 )
 # Only the tests need these: GNU parallel over SSH to a server of the test's own; lintian and xdotool for the
 # Debian package, checked and its installed window found; a single-stroke font, the truth a centreline trace is
-# measured against; ezdxf, a DXF reader that reads back the strokes' DXF as CAM programs would.
-test_packages=(parallel rsync openssh-server lintian xdotool hershey-fonts-data python3-ezdxf)
+# measured against; ezdxf, a DXF reader that reads back the strokes' DXF as CAM programs would; zsh, which parses
+# its completion; Debian's clang-format, which holds the sources to the project's format.
+test_packages=(parallel rsync openssh-server lintian xdotool hershey-fonts-data python3-ezdxf zsh clang-format)
 # The Windows registry code is cross-built and tested under Wine.
 windows_packages=(g++-mingw-w64-x86-64-posix wine wine64)
 

@@ -32,6 +32,4 @@ struct BatchOptions
 // Reads the arguments (without the program's name). Throws UsageError.
 BatchOptions parseBatchOptions(const QStringList &arguments);
 
-QString batchHelpText();
-
 } // namespace Morvide

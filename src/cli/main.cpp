@@ -2,6 +2,7 @@
 #include "batchconverter.h"
 #include "batchoptions.h"
 #include "batchreport.h"
+#include "commandlineoptions.h"
 #include "engineargs.h"
 #include "error.h"
 #include "librarymessages.h"

@@ -73,21 +73,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, MorvideTraceUsage,
         UsageCase { "paletteOfTooMany", { "--palette", manyColours(65), "a.png" }, 2,
             "The palette has 65 colours: at most 64 are taken" },
         UsageCase { "paletteAndColours", { "--colours", "3", "--palette", "#d70a53,#000000", "a.png" }, 2,
-            "--palette gives the inks, so --colours cannot be given with it" },
+            "--colours cannot be given with --palette, which gives the inks" },
         UsageCase { "inkColourUnknown", { "--ink-colour", "red", "a.png" }, 2,
             "--ink-colour: \"red\" is no ink colour: give black or picture" },
         UsageCase { "inkColourOfAColourTrace", { "--ink-colour", "picture", "--colours", "4", "a.png" }, 2,
-            "--ink-colour picture is for a one-colour trace, not with --colours 4" },
+            "--ink-colour is for a one-colour trace, not with --colours 4" },
         UsageCase { "inkColourWithAPalette", { "--palette", "navy", "--ink-colour", "picture", "a.png" }, 2,
             "not with --palette" },
         UsageCase { "centrelineInColours", { "--centreline", "--colours", "4", "a.png" }, 2,
-            "--centreline draws its strokes in one colour: it cannot be given with --colours 4" },
+            "--colours cannot be given with --centreline, which draws its strokes in one colour" },
         UsageCase { "cutOutOfOneColour", { "--cut-out", "a.png" }, 2,
             "--cut-out is for a colour trace: give --colours 2 or more, or --palette" },
         UsageCase { "centrelineOutlined", { "--centreline", "--outline", "a.png" }, 2,
-            "--centreline draws strokes, not shapes: it cannot be given with --outline" },
-        UsageCase {
-            "centrelineSeparate", { "--separate", "--centreline", "a.png" }, 2, "it cannot be given with --separate" },
+            "--outline is for shapes, not with --centreline, which draws strokes" },
+        UsageCase { "centrelineSeparate", { "--separate", "--centreline", "a.png" }, 2,
+            "--separate is for shapes, not with --centreline" },
+        // Settings that the others leave without effect, which the window disables: refused, naming both.
+        UsageCase { "thresholdInColour", { "--threshold", "80", "--colours", "4", "a.png" }, 2,
+            "--threshold is for a one-colour trace, not with --colours 4" },
+        UsageCase { "flattenInColour", { "--colours=4", "--flatten", "20", "a.png" }, 2,
+            "--flatten is for a one-colour trace, not with --colours 4" },
+        UsageCase { "invertWithAPalette", { "--invert", "--palette", "navy", "a.png" }, 2,
+            "--invert is for a one-colour trace, not with --palette" },
+        UsageCase { "paletteOfStrokes", { "--palette", "navy", "--centreline", "a.png" }, 2,
+            "--palette cannot be given with --centreline, which draws its strokes in one colour" },
+        UsageCase { "backgroundOfStrokes", { "--centreline", "--background", "none", "a.png" }, 2,
+            "--background is for a colour trace, not with --centreline" },
+        UsageCase { "coloursGivenAsOneWithAPalette", { "--colours", "1", "--palette", "navy", "a.png" }, 2,
+            "--colours cannot be given with --palette" },
         UsageCase { "unknownFormat", { "-f", "png", "a.png" }, 2, "unknown format \"png\"" },
         UsageCase { "valueMissing", { "a.png", "--format" }, 2, "--format needs a value" },
         UsageCase { "unknownOption", { "--colour", "a.png" }, 2, "unknown option \"--colour\"" },
@@ -257,15 +270,6 @@ TEST_F(MorvideTrace, CentrelineDrawingIsTheWindowsAndKeepsToFormatsWithStrokes)
         }
     EXPECT_GT(ink, 3000);
     EXPECT_LT(differing, ink / 50);
-}
-
-TEST_F(MorvideTrace, HelpTellsTheColourSettingsAndTheReportsFields)
-{
-    const Outcome result = run({ "--help" });
-    for (const char *text :
-        { "--colours N", "2 to 64", "--background BG", "auto (default)", "none, every colour an ink", "--palette LIST",
-            "--ink-colour INK", "black (default) or picture", "warning, bytes, paths, empty (true", "--verbose" })
-        EXPECT_TRUE(result.out.contains(text)) << text;
 }
 
 // The colour settings reach the trace: the drawing is the window's with the same settings; a palette makes a

@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
 # Completes morvide-trace command lines with the bash completion as an interactive shell would, and compares
-# what is offered with what is expected; the options offered must be those of "morvide-trace --help".
-# Usage: completion_test.sh COMPLETION_FILE MORVIDE_TRACE
+# what is offered with what is expected. The completion is written from the options' own table as the program is
+# built (the cli_tests check that it names each option).
+# The zsh completion must at least parse.
+# Usage: completion_test.sh BASH_COMPLETION ZSH_COMPLETION
 set -euo pipefail
 
 completion=$(realpath "$1")
-morvide_trace=$(realpath "$2")
+zsh_completion=$(realpath "$2")
 
 bash_completion=/usr/share/bash-completion/bash_completion
 if [[ ! -f $bash_completion ]]; then
@@ -46,12 +48,6 @@ complete_line() {
   )
 }
 
-# The options of --help: the leading words of its option lines that begin with "-".
-help_options() {
-  "$morvide_trace" --help | sed -n 's/^  \(-[^ ].*\)$/\1/p' | sed 's/   *.*//' |
-    grep -oE -- '(^|[ ,])-{1,2}[[:alnum:]][[:alnum:]-]*' | tr -d ' ,' | LC_ALL=C sort
-}
-
 expect() {
   local line=$1 expected=$2 offered
   offered=$(complete_line "$line")
@@ -63,9 +59,7 @@ lines() {
   printf '%s\n' "$@" | LC_ALL=C sort
 }
 
-options=$(help_options)
-[[ $(wc -l <<<"$options") -gt 10 ]] || fail "morvide-trace --help lists no options: $options"
-expect 'morvide-trace -' "$options"
+expect 'morvide-trace --cut' --cut-out
 expect 'morvide-trace --sh' "$(lines --shape-from-transparency --shard)"
 expect 'morvide-trace --for' --format
 expect 'morvide-trace --ver' "$(lines --verbose --version)"
@@ -88,4 +82,8 @@ expect 'morvide-trace --report ' "$(lines a.png B.JPG scan.tiff notes.txt out.sv
 # After "--" a word beginning with "-" is a picture.
 expect 'morvide-trace -- -' -dash.png
 
-echo "PASS: the bash completion offers the options of --help, their values, and pictures"
+if command -v zsh >/dev/null; then
+  zsh -n "$zsh_completion" || fail "zsh cannot parse $zsh_completion"
+fi
+
+echo "PASS: the bash completion offers the options, their values, and pictures"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The manual pages format without a warning, and morvide-trace(1) says what the program does: the options of
-# its --help, each with the default the help gives, the exit statuses the help names, the fields of a real
-# report, and the version.
+# The manual pages format without a warning, and morvide-trace(1) says what the program does: the exit statuses its
+# --help names, the fields of a real report, and the version. Its options are written from the options' own table as
+# the program is built (the cli_tests check each is there).
 # Usage: manpage_test.sh MORVIDE_TRACE MANUAL_PAGES_FOLDER FIXTURES_FOLDER
 set -euo pipefail
 
@@ -34,36 +34,6 @@ tags() {
     substr($0, 15, 1) != " " { tag = substr($0, 8, 7); sub(/ +$/, "", tag); if (tag ~ name) print tag }'
 }
 
-# From entries whose first line matches HEAD and whose other lines match BODY, prints "OPTION<TAB>TEXT" for each
-# option the first line names, TEXT being the whole entry on one line.
-entries() {
-  awk -v head="$1" -v body="$2" '
-    function flush(   i, n, names) {
-      if (options == "") return
-      n = split(options, names, " ")
-      for (i = 1; i <= n; i++) print names[i] "\t" text
-      options = ""
-    }
-    $0 ~ head {
-      flush()
-      line = $0
-      sub(/^ +/, "", line)
-      text = line
-      # Options, each with its value in capitals, separated by ", "; the description follows.
-      while (match(line, /^-+[[:alnum:]][[:alnum:]-]*/)) {
-        options = options " " substr(line, 1, RLENGTH)
-        line = substr(line, RLENGTH + 1)
-        if (match(line, /^ [A-Z][A-Z\/]*/)) line = substr(line, RLENGTH + 1)
-        if (substr(line, 1, 2) != ", ") break
-        line = substr(line, 3)
-      }
-      next
-    }
-    $0 ~ body && options != "" { line = $0; sub(/^ +/, "", line); text = text " " line; next }
-    { flush() }
-    END { flush() }'
-}
-
 for page in morvide.1 morvide-trace.1; do
   [[ -f $pages/$page ]] || fail "no manual page $pages/$page"
   warnings=$(MANWIDTH=80 man --warnings -E UTF-8 -l "$pages/$page" 2>&1 >/dev/null)
@@ -74,31 +44,6 @@ done
 
 help=$("$morvide_trace" --help)
 page=$(render "$pages/morvide-trace.1")
-help_entries=$(entries '^  -' '^    ' <<<"$help")
-page_entries=$(section "$page" OPTIONS | entries '^       -' '^              ')
-
-# The same options, no more, no fewer.
-diff <(cut -f1 <<<"$help_entries" | LC_ALL=C sort) <(cut -f1 <<<"$page_entries" | LC_ALL=C sort) >"$work/options.diff" ||
-  fail "the options of --help (<) and of morvide-trace(1) (>) differ: $(cat "$work/options.diff")"
-[[ $(wc -l <<<"$help_entries") -gt 10 ]] || fail "no options found in --help: $help"
-
-# Each option's default, as the help gives it, and a default for every option that takes one.
-while IFS=$'\t' read -r option text; do
-  page_text=$(awk -F'\t' -v option="$option" '$1 == option { print $2 }' <<<"$page_entries")
-  if [[ $text =~ \(default:?\ ([^\)]*)\) ]]; then
-    default=${BASH_REMATCH[1]}
-  elif [[ $text =~ ([^ ]+)\ \(default\) ]]; then
-    default=${BASH_REMATCH[1]}
-  else
-    continue
-  fi
-  [[ $page_text == *"$default"* ]] || fail "morvide-trace(1) does not give $option's default, $default: $page_text"
-done <<<"$help_entries"
-while IFS=$'\t' read -r option text; do
-  case $option in -h | --help | --version) continue ;; esac
-  [[ ${text,,} == *default* ]] || fail "morvide-trace(1) gives no default for $option: $text"
-done <<<"$page_entries"
-
 # The exit statuses the help names, each an entry of EXIT STATUS.
 statuses=$(section "$page" 'EXIT STATUS' | tags '[0-9, ]' | grep -oE '[0-9]+' | LC_ALL=C sort)
 named=$(sed -n '/Exit status/,$p' <<<"$help" | grep -oE '\b[0-9]{1,3}\b' | LC_ALL=C sort -u)

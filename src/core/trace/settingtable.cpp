@@ -151,9 +151,7 @@ QList<Setting> makeTable()
           .label = QStringLiteral("Palette"), .group = Group::Colour,
           .controls = { QStringLiteral("PaletteLabel"), QStringLiteral("PaletteList"),
               QStringLiteral("AddColourButton"), QStringLiteral("RemoveColourButton") },
-          .read = [](TraceSettings &s, const QString &text) {
-              s.palette = text.isEmpty() ? QList<QRgb>() : parsePalette(text);
-          },
+          .read = [](TraceSettings &s, const QString &text) { s.palette = parsePalette(text); },
           .write = [](const TraceSettings &s) { return paletteName(s.palette); }, .conflict = paletteIgnored },
         { .option = QStringLiteral("centreline"), .kind = Kind::Flag,
           .help = QStringLiteral("trace each line of ink as one stroke along its middle, as wide as the line, for pen "

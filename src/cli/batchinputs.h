@@ -1,0 +1,21 @@
+#pragma once
+
+#include "batch.h"
+
+#include <QList>
+#include <QString>
+
+namespace Morvide {
+
+// An input as the command line gives it: a path, or a file that lists paths.
+struct InputSource
+{
+    QString text;
+    bool isList = false;
+};
+
+// The batch's inputs: lists read and folders replaced by the pictures they hold, in the order given, each picture
+// of a folder named by its path under it. Throws UsageError for a list that cannot be read.
+void expandInputs(const QList<InputSource> &sources, bool nulSeparated, bool recursive, Batch &batch);
+
+} // namespace Morvide
