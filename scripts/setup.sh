@@ -53,11 +53,13 @@ build_windows_tests() {
   cmake --build "$dir" --parallel "$(nproc)"
 }
 
-# Usage: configure_and_build [FOLDER [CMAKE OPTION...]]; the options are read when the folder is first configured.
+# Usage: configure_and_build [FOLDER [CMAKE OPTION...]]; options given to a folder configured before are set anew.
 configure_and_build() {
   local dir="${1:-$build_dir}"
   if [ ! -f "$dir/build.ninja" ]; then
     cmake -S "$root" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE="${MORVIDE_BUILD_TYPE:-RelWithDebInfo}" "${@:2}"
+  elif [ $# -gt 1 ]; then
+    cmake -B "$dir" "${@:2}" >/dev/null
   fi
   cmake --build "$dir" --parallel "$(nproc)"
 }
