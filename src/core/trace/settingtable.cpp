@@ -2,6 +2,8 @@
 
 #include "error.h"
 
+#include <stdexcept>
+
 namespace Morvide {
 
 namespace {
@@ -271,7 +273,8 @@ const Setting *findSetting(QStringView option)
 const Setting &settingOf(QStringView option)
 {
     const Setting *setting = findSetting(option);
-    Q_ASSERT(setting);
+    if (!setting)
+        throw std::invalid_argument("no setting --" + option.toString().toStdString());
     return *setting;
 }
 

@@ -84,6 +84,7 @@ struct Setting
 const QList<Setting> &settingTable();
 // The setting of that long option (without dashes), or null.
 const Setting *findSetting(QStringView option);
+// The same of an option the caller knows is there; throws std::invalid_argument otherwise.
 const Setting &settingOf(QStringView option);
 
 // The window's title of a fold of the settings column.
