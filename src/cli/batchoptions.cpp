@@ -3,7 +3,7 @@
 #include "colourchoice.h"
 #include "error.h"
 #include "filenames.h"
-#include "sourceimage.h"
+#include "pictureopening.h"
 
 #include <QDir>
 #include <QDirIterator>
