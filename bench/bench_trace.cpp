@@ -8,7 +8,7 @@
 #include "engineargs.h"
 #include "engineinput.h"
 #include "lineartscan.h"
-#include "sourceimage.h"
+#include "pictureopening.h"
 #include "svgpreview.h"
 #include "temporaryfile.h"
 #include "trace.h"

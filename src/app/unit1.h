@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sourceimage.h"
+#include "sourcepicture.h"
 #include "trace.h"
 
 #include <QImage>

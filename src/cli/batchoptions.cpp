@@ -3,7 +3,7 @@
 #include "commandlineoptions.h"
 #include "error.h"
 #include "filenames.h"
-#include "sourceimage.h"
+#include "pictureopening.h"
 
 #include <QFileInfo>
 #include <QThread>

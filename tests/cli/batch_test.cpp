@@ -1,6 +1,6 @@
 #include "colourpictures.h"
 #include "morvidetrace.h"
-#include "sourceimage.h"
+#include "pictureopening.h"
 
 #include <QDirIterator>
 #include <QElapsedTimer>

@@ -1,8 +1,8 @@
 #include "colourpictures.h"
 #include "engineargs.h"
 #include "morvidetrace.h"
+#include "pictureopening.h"
 #include "saving.h"
-#include "sourceimage.h"
 #include "svgpreview.h"
 #include "trace.h"
 

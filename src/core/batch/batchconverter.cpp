@@ -2,8 +2,8 @@
 
 #include "error.h"
 #include "filenames.h"
+#include "pictureopening.h"
 #include "saving.h"
-#include "sourceimage.h"
 #include "workerthreads.h"
 
 #include <QDir>

@@ -3,6 +3,7 @@
 #include "error.h"
 #include "hugepages.h"
 #include "picture.h"
+#include "resolution.h"
 #include "trailingworker.h"
 
 #include <algorithm>

@@ -1,5 +1,7 @@
 #include "openjob.h"
 
+#include "pictureopening.h"
+
 #include <cmath>
 
 namespace Morvide {

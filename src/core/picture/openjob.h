@@ -1,7 +1,7 @@
 #pragma once
 
 #include "backgroundjob.h"
-#include "sourceimage.h"
+#include "sourcepicture.h"
 
 #include <QObject>
 

@@ -1,6 +1,7 @@
 #include "overwhite.h"
 
 #include "hugepages.h"
+#include "resolution.h"
 
 #include <QtGlobal>
 

@@ -2,7 +2,7 @@
 
 #include "decodedpicture.h"
 #include "picture.h"
-#include "sourceimage.h"
+#include "sourcepicture.h"
 
 namespace Morvide {
 

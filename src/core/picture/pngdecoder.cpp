@@ -3,6 +3,7 @@
 #include "error.h"
 #include "hugepages.h"
 #include "overwhite.h"
+#include "resolution.h"
 #include "trailingworker.h"
 
 #include <png.h>

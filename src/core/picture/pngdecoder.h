@@ -1,6 +1,7 @@
 #pragma once
 
-#include "sourceimage.h"
+#include "openingwatch.h"
+#include "sourcepicture.h"
 
 #include <QIODevice>
 

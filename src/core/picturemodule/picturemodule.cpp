@@ -1,7 +1,7 @@
 // Qt's image plugins, for the pictures the core does not decode itself, loaded on first use (see imagefunctions.h).
 #include "imagefunctions.h"
 #include "imagerows.h"
-#include "sourceimage.h"
+#include "resolution.h"
 #include "tiffmessages.h"
 
 #include <QImageReader>

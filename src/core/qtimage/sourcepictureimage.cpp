@@ -1,6 +1,6 @@
 // The forms of a QImage's picture, apart from the rest of the opening: only a program that links QtGui calls this.
 #include "imagerows.h"
-#include "sourceimage.h"
+#include "pictureopening.h"
 
 #include <memory>
 

@@ -6,7 +6,7 @@
 #include "outputsize.h"
 #include "picture.h"
 #include "shapeoptions.h"
-#include "sourceimage.h"
+#include "sourcepicture.h"
 
 #include <QByteArray>
 #include <QSize>

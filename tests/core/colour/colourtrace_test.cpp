@@ -4,6 +4,7 @@
 #include "colourtrace.h"
 #include "drawingformats.h"
 #include "error.h"
+#include "pictureopening.h"
 #include "saving.h"
 #include "svgpreview.h"
 #include "temporaryfolder.h"

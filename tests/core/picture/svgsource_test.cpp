@@ -1,5 +1,5 @@
 #include "error.h"
-#include "sourceimage.h"
+#include "pictureopening.h"
 
 #include <QBuffer>
 #include <QDir>

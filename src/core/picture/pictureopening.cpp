@@ -1,11 +1,13 @@
-#include "sourceimage.h"
+#include "pictureopening.h"
 
+#include "decodedpicture.h"
 #include "error.h"
 #include "hugepages.h"
 #include "imagelibrary.h"
 #include "jpegdecoder.h"
 #include "overwhite.h"
 #include "pngdecoder.h"
+#include "resolution.h"
 #include "svgpreview.h"
 #include "watchedfile.h"
 
@@ -91,13 +93,6 @@ QStringList suffixesOf(const QList<QByteArray> &formats)
 
 } // namespace
 
-void setResolution(Picture &picture, int dotsPerMeterX, int dotsPerMeterY)
-{
-    const bool given = dotsPerMeterX > 0 && dotsPerMeterY > 0;
-    picture.setDotsPerMeterX(given ? dotsPerMeterX : DefaultDotsPerMeter);
-    picture.setDotsPerMeterY(given ? dotsPerMeterY : DefaultDotsPerMeter);
-}
-
 QStringList pictureSuffixes()
 {
     try {
@@ -105,30 +100,6 @@ QStringList pictureSuffixes()
     } catch (const Error &) {
         return suffixesOf({}); // opening any other then names the module that is missing
     }
-}
-
-void OpeningWatch::throwIfCancelled() const
-{
-    if (cancel && *cancel)
-        throw Cancelled();
-}
-
-void OpeningWatch::failDecoding(const char *message) const
-{
-    throwIfCancelled();
-    throw Error(QStringLiteral("unable to read image data: %1").arg(QString::fromUtf8(message)));
-}
-
-Error pictureTooLarge(QSize size)
-{
-    return Error(QStringLiteral("too large (%1 x %2 pixels)").arg(size.width()).arg(size.height()));
-}
-
-const Picture &SourcePicture::forTrace(bool shapeFromTransparency) const
-{
-    if (shapeFromTransparency && opacity.isNull())
-        throw Error(QStringLiteral("The picture has no transparency to take a shape from"));
-    return shapeFromTransparency ? opacity : picture;
 }
 
 // Converted band by band: a picture of hundreds of megapixels takes seconds, and a cancel is answered between bands.

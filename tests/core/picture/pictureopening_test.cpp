@@ -1,5 +1,6 @@
 #include "error.h"
-#include "sourceimage.h"
+#include "pictureopening.h"
+#include "resolution.h"
 #include "testsupport.h"
 
 #include <QBuffer>
