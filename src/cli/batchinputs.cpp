@@ -2,7 +2,7 @@
 
 #include "batchoptions.h"
 #include "filenames.h"
-#include "sourceimage.h"
+#include "pictureopening.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -4,7 +4,7 @@
 #include "commandlineoptions.h"
 #include "completions.h"
 #include "manualoptions.h"
-#include "sourceimage.h"
+#include "pictureopening.h"
 
 #include <QCoreApplication>
 #include <QFile>
