@@ -292,7 +292,7 @@ void TForm1::updateSettingsHint()
     } else if (resultMatchesSource && settingsFromControls() != ResultSettings) {
         hint = ui->CheckBox3->isChecked() ? QStringLiteral("Settings changed: tracing again soon")
                                           : QStringLiteral("Settings changed: press Start! to apply");
-    } else if (resultMatchesSource && resultEmpty) {
+    } else if (resultMatchesSource && lastResult.paths == 0) {
         hint = emptyDrawingHint(ResultSettings, !SourceOpacity.isNull());
     }
     StatusBar1Panel0->setText(hint);
@@ -328,7 +328,7 @@ void TForm1::stopWork()
 void TForm1::SpeedButton3Click()
 {
     try {
-        Morvide::quickSave(SourceFileName, SvgData);
+        Morvide::quickSave(SourceFileName, lastResult.svgData);
         SaveDialog1->rememberWritten(Morvide::quickSaveTarget(SourceFileName));
     } catch (const Morvide::Error &) {
         MessageBoxes::current().showMessage(QStringLiteral("Could not save"));
@@ -338,39 +338,22 @@ void TForm1::SpeedButton3Click()
 // A format the drawing cannot be saved as is refused in a plain message; failures go to the error report.
 void TForm1::SpeedButton5Click()
 {
-    const Morvide::TraceResult drawing = lastRun();
-    const QString name = SaveDialog1->chooseName(SourceFileName, drawing);
+    const QString name = SaveDialog1->chooseName(SourceFileName, lastResult);
     if (name.isEmpty())
         return;
-    Morvide::refuseUnsuitableFormat(name, drawing);
+    Morvide::refuseUnsuitableFormat(name, lastResult);
     switch (Morvide::saveFormatFor(name)) {
     case Morvide::SaveFormat::Svg:
-        Morvide::writeSvg(name, SvgData);
+        Morvide::writeSvg(name, lastResult.svgData);
         break;
     case Morvide::SaveFormat::Svgz:
-        Morvide::writeSvgz(name, SvgData);
+        Morvide::writeSvgz(name, lastResult.svgData);
         break;
     case Morvide::SaveFormat::Engine:
-        ExportWithEngine(name, drawing);
+        ExportWithEngine(name, lastResult);
         return;
     }
     SaveDialog1->rememberWritten(name);
-}
-
-Morvide::TraceResult TForm1::lastRun() const
-{
-    Morvide::TraceResult drawing;
-    drawing.traceWidth = TraceWidth;
-    drawing.traceHeight = TraceHeight;
-    drawing.engineArgs = EngineArgs;
-    drawing.pageSize = PageSize;
-    drawing.ink = ResultSettings.ink;
-    drawing.sourceSize = SourceBitmap.size();
-    drawing.inColour = ResultSettings.inColour();
-    drawing.strokes = ResultSettings.centreline;
-    drawing.reshaped = ResultSettings.shapesInEffect().any();
-    drawing.svgData = SvgData;
-    return drawing;
 }
 
 // Runs like a trace: in the background, with "Stop" shown, and reported when it has ended.
@@ -477,8 +460,8 @@ void TForm1::copySvg()
     if (!resultMatchesSource)
         return;
     auto *data = new QMimeData;
-    data->setData(QStringLiteral("image/svg+xml"), SvgData);
-    data->setText(QString::fromUtf8(SvgData));
+    data->setData(QStringLiteral("image/svg+xml"), lastResult.svgData);
+    data->setText(QString::fromUtf8(lastResult.svgData));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -501,26 +484,19 @@ void TForm1::traceFinished()
 {
     updateControls();
     traceJob->rethrowError();
-    const Morvide::TraceResult &result = traceJob->result();
-    TraceWidth = result.traceWidth;
-    TraceHeight = result.traceHeight;
-    EngineArgs = result.engineArgs;
-    PageSize = result.pageSize;
-    SvgData = result.svgData;
-    SvgSize = qint32(SvgData.size());
-    StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));
-    pathsPanel->setText(result.strokes ? Morvide::strokeCountText(result.paths, result.strokeMetres)
-                                       : Morvide::pathCountText(result.paths));
+    lastResult = traceJob->result();
+    StatusBar1Panel1->setText(Morvide::svgSizeText(lastResult.svgData.size()));
+    pathsPanel->setText(lastResult.strokes ? Morvide::strokeCountText(lastResult.paths, lastResult.strokeMetres)
+                                           : Morvide::pathCountText(lastResult.paths));
     // With "Live" ticked, a new drawing of the picture on screen keeps the zoom and place the user is judging it
     // at; the first drawing of a picture is fitted to the pane.
     const bool keepView = resultMatchesSource && ui->CheckBox3->isChecked();
     AfterBox->SetPicture(traceJob->preview());
-    AfterBox->SetDrawing(SvgData);
+    AfterBox->SetDrawing(lastResult.svgData);
     if (!keepView)
         AfterBox->FitToWindow();
     ResultSettings = traceJob->settings();
     resultMatchesSource = true;
-    resultEmpty = result.paths == 0;
     updateControls();
 }
 
