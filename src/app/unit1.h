@@ -10,9 +10,9 @@
 
 #include <memory>
 
-class ColourControls;
 class QFileDialog;
 class SaveAsDialog;
+class SettingsColumn;
 class SettingsWatch;
 class TConfigDlg;
 class QLabel;
@@ -96,7 +96,6 @@ private:
     void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)());
 
     void setUpShortcuts();
-    void setUpColourControls();
     void setUpSettingsWatch();
     void setUpStatusBar();
     void setUpFileDialogs();
@@ -124,7 +123,7 @@ private:
     Morvide::OpenJob *openJob = nullptr;
     QTimer *openingTicker = nullptr; // shows how far the opening has come
     SettingsWatch *settingsWatch = nullptr;
-    ColourControls *colourControls = nullptr;
+    SettingsColumn *settingsColumn = nullptr;
     PaneLink *paneLink = nullptr;
     // The drawing on screen as its trace gave it, which the core saves.
     Morvide::TraceResult lastResult;
