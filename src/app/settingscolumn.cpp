@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -15,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QToolButton>
@@ -161,11 +163,17 @@ void SettingsColumn::showFlag(const Morvide::Setting &setting, bool on)
     }
 }
 
-// A check box is given its width by the fold; its text then wraps to it.
 bool SettingsColumn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Resize)
-        wrapToWidth(static_cast<QCheckBox *>(watched));
+    // A check box is given its width by the fold; its text then wraps to it.
+    if (auto *box = qobject_cast<QCheckBox *>(watched); box && event->type() == QEvent::Resize)
+        wrapToWidth(box);
+    // The wheel scrolls the column past the settings, rather than changing each it passes over; a setting being
+    // changed, the one with the focus, keeps it.
+    if (event->type() == QEvent::Wheel && !static_cast<QWidget *>(watched)->hasFocus()) {
+        QCoreApplication::sendEvent(m_area->verticalScrollBar(), event);
+        return true;
+    }
     return QObject::eventFilter(watched, event);
 }
 
@@ -239,6 +247,8 @@ void SettingsColumn::makeNumber(const Morvide::Setting &setting)
     rows->addWidget(label, row, 0);
     rows->addLayout(number, row, 1);
     addNumber(setting, label, edit, upDown);
+    // After the up-down's, so that the column sees the wheel first.
+    edit->installEventFilter(this);
 }
 
 void SettingsColumn::makeFlag(const Morvide::Setting &setting)
@@ -272,6 +282,7 @@ void SettingsColumn::makeChoice(const Morvide::Setting &setting)
     const int row = rows->rowCount();
     rows->addWidget(label, row, 0, 1, 2);
     rows->addWidget(box, row + 1, 0, 1, 2);
+    box->installEventFilter(this);
     connect(box, &QComboBox::currentIndexChanged, this, &SettingsColumn::changed);
     addRow(setting, { label, box }, [box] { return box->currentData().toString(); });
     followInTabOrder(box);
@@ -285,6 +296,7 @@ void SettingsColumn::makeChoiceOrColour(const Morvide::Setting &setting)
     auto *box = named<QComboBox>(parent, setting.controls[1]);
     describe(box, setting);
     label->setBuddy(box);
+    box->installEventFilter(this);
     auto *control = new ChoiceOrColourControl(setting, box);
     const int row = rows->rowCount();
     rows->addWidget(label, row, 0, 1, 2);

@@ -9,8 +9,10 @@
 #include <QListWidget>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QWheelEvent>
 
 using Morvide::Setting;
 using Morvide::SettingGroup;
@@ -199,6 +201,38 @@ private slots:
         ink->setFocus();
         QTest::keyClick(ink, Qt::Key_Space);
         QVERIFY(child<QWidget>("Edit6")->isVisible());
+    }
+
+    void wheelScrollsPastSettings_data()
+    {
+        QTest::addColumn<QString>("control");
+        QTest::newRow("number") << QStringLiteral("Edit6");
+        QTest::newRow("choice") << QStringLiteral("InkColourBox");
+    }
+
+    // The wheel over a setting scrolls the column on and changes nothing; over the setting with the focus it changes
+    // that setting.
+    void wheelScrollsPastSettings()
+    {
+        QFETCH(QString, control);
+        QWidget *passed = child<QWidget>(qPrintable(control));
+        QScrollBar *scrollBar = child<QScrollArea>("SettingsScroll")->verticalScrollBar();
+        QCOMPARE(scrollBar->value(), 0);
+        const auto turn = [passed](int delta) {
+            const QPointF centre = passed->rect().center();
+            QWheelEvent wheel(centre, passed->mapToGlobal(centre), QPoint(), QPoint(0, delta), Qt::NoButton,
+                Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(passed, &wheel);
+        };
+        turn(-120);
+        QVERIFY(scrollBar->value() > 0);
+        QVERIFY(window->settingsFromControls() == Morvide::TraceSettings());
+
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(window.get()));
+        passed->setFocus();
+        turn(-120);
+        QVERIFY(window->settingsFromControls() != Morvide::TraceSettings());
     }
 
     // At the window's first size every label and check box of the column is read whole, in as many lines as it
