@@ -3,7 +3,6 @@
 #include "ui_unit1.h"
 
 #include "backgroundjob.h"
-#include "colourcontrols.h"
 #include "engineargs.h"
 #include "error.h"
 #include "errorreport.h"
@@ -16,6 +15,7 @@
 #include "saveasdialog.h"
 #include "saving.h"
 #include "screenplace.h"
+#include "settingscolumn.h"
 #include "settingswatch.h"
 #include "svgpreview.h"
 #include "tracejob.h"
@@ -102,12 +102,7 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
 {
     ui->setupUi(this);
     Morvide::placeOnScreen(this, QPoint(460, 263));
-    ui->UpDown3->setAssociate(ui->Edit3);
-    ui->UpDown2->setAssociate(ui->Edit2);
-    ui->UpDown5->setAssociate(ui->Edit5);
-    ui->UpDown6->setAssociate(ui->Edit6);
-    ui->UpDown7->setAssociate(ui->Edit7);
-    ui->UpDown8->setAssociate(ui->Edit8);
+    settingsColumn = new SettingsColumn(this, ui->SettingsScroll, ui->CheckBox3);
     ui->Splitter1->handle(1)->setCursor(Qt::SizeVerCursor);
     setUpStatusBar();
     setUpFileDialogs();
@@ -119,7 +114,6 @@ TForm1::TForm1(const QString &programFolder, const QStringList &arguments, QWidg
     connectHandler(ui->SpeedButton6, &QToolButton::clicked, &TForm1::SpeedButton6Click);
     connectHandler(ui->SpeedButton4, &QToolButton::clicked, &TForm1::SpeedButton4Click);
     setUpShortcuts();
-    setUpColourControls();
     setUpSettingsWatch();
     // The second click of a double click on "Start!" would land on "Stop", which appears under the pointer.
     new LateClickGuard(ui->SpeedButton8);
@@ -250,9 +244,7 @@ void TForm1::SpeedButton4Click()
 
 void TForm1::SpeedButton7Click()
 {
-    // Reading a position takes the typed text and shows the number taken.
-    for (UpDown *upDown : { ui->UpDown2, ui->UpDown3, ui->UpDown5, ui->UpDown6, ui->UpDown7, ui->UpDown8 })
-        upDown->position();
+    settingsColumn->takeTypedNumbers();
     const Morvide::TraceSettings settings = settingsFromControls();
     rememberFocus();
     traceJob->start(Morvide::SourcePicture { SourceBitmap, SourceOpacity }, settings);
@@ -262,18 +254,7 @@ void TForm1::SpeedButton7Click()
 Morvide::TraceSettings TForm1::settingsFromControls() const
 {
     Morvide::TraceSettings settings;
-    settings.smoothing = ui->UpDown2->typedPosition();
-    settings.cleanNoise = ui->UpDown3->typedPosition();
-    settings.simplify = ui->UpDown5->typedPosition();
-    settings.ink.threshold = ui->UpDown6->typedPosition();
-    settings.ink.invert = ui->CheckBox1->isChecked();
-    settings.ink.flatten = ui->UpDown8->typedPosition();
-    settings.colours = ui->UpDown7->typedPosition();
-    settings.shapeFromTransparency = ui->CheckBox2->isChecked();
-    settings.centreline = ui->CentrelineBox->isChecked();
-    settings.shapes.cutOut = ui->CutOutBox->isChecked();
-    settings.shapes.outlines = ui->OutlinesBox->isChecked();
-    colourControls->applyTo(settings);
+    settingsColumn->applyTo(settings);
     if (ConfigDlg)
         settings.outputSize = ConfigDlg->outputSize();
     return settings;
@@ -292,7 +273,7 @@ void TForm1::updateSettingsHint()
     } else if (resultMatchesSource && settingsFromControls() != ResultSettings) {
         hint = ui->CheckBox3->isChecked() ? QStringLiteral("Settings changed: tracing again soon")
                                           : QStringLiteral("Settings changed: press Start! to apply");
-    } else if (resultMatchesSource && resultEmpty) {
+    } else if (resultMatchesSource && lastResult.paths == 0) {
         hint = emptyDrawingHint(ResultSettings, !SourceOpacity.isNull());
     }
     StatusBar1Panel0->setText(hint);
@@ -328,7 +309,7 @@ void TForm1::stopWork()
 void TForm1::SpeedButton3Click()
 {
     try {
-        Morvide::quickSave(SourceFileName, SvgData);
+        Morvide::quickSave(SourceFileName, lastResult.svgData);
         SaveDialog1->rememberWritten(Morvide::quickSaveTarget(SourceFileName));
     } catch (const Morvide::Error &) {
         MessageBoxes::current().showMessage(QStringLiteral("Could not save"));
@@ -338,39 +319,22 @@ void TForm1::SpeedButton3Click()
 // A format the drawing cannot be saved as is refused in a plain message; failures go to the error report.
 void TForm1::SpeedButton5Click()
 {
-    const Morvide::TraceResult drawing = lastRun();
-    const QString name = SaveDialog1->chooseName(SourceFileName, drawing);
+    const QString name = SaveDialog1->chooseName(SourceFileName, lastResult);
     if (name.isEmpty())
         return;
-    Morvide::refuseUnsuitableFormat(name, drawing);
+    Morvide::refuseUnsuitableFormat(name, lastResult);
     switch (Morvide::saveFormatFor(name)) {
     case Morvide::SaveFormat::Svg:
-        Morvide::writeSvg(name, SvgData);
+        Morvide::writeSvg(name, lastResult.svgData);
         break;
     case Morvide::SaveFormat::Svgz:
-        Morvide::writeSvgz(name, SvgData);
+        Morvide::writeSvgz(name, lastResult.svgData);
         break;
     case Morvide::SaveFormat::Engine:
-        ExportWithEngine(name, drawing);
+        ExportWithEngine(name, lastResult);
         return;
     }
     SaveDialog1->rememberWritten(name);
-}
-
-Morvide::TraceResult TForm1::lastRun() const
-{
-    Morvide::TraceResult drawing;
-    drawing.traceWidth = TraceWidth;
-    drawing.traceHeight = TraceHeight;
-    drawing.engineArgs = EngineArgs;
-    drawing.pageSize = PageSize;
-    drawing.ink = ResultSettings.ink;
-    drawing.sourceSize = SourceBitmap.size();
-    drawing.inColour = ResultSettings.inColour();
-    drawing.strokes = ResultSettings.centreline;
-    drawing.reshaped = ResultSettings.shapesInEffect().any();
-    drawing.svgData = SvgData;
-    return drawing;
 }
 
 // Runs like a trace: in the background, with "Stop" shown, and reported when it has ended.
@@ -444,7 +408,7 @@ void TForm1::openPicture(Morvide::SourcePicture picture, const QString &fileName
     resultMatchesSource = false;
     SaveDialog1->forgetWritten();
     if (SourceOpacity.isNull())
-        ui->CheckBox2->setChecked(false);
+        settingsColumn->showFlag(Morvide::settingOf(u"shape-from-transparency"), false);
     replaceBoxes();
     // The size and paths described the drawing that has just left the After pane.
     StatusBar1Panel1->clear();
@@ -477,8 +441,8 @@ void TForm1::copySvg()
     if (!resultMatchesSource)
         return;
     auto *data = new QMimeData;
-    data->setData(QStringLiteral("image/svg+xml"), SvgData);
-    data->setText(QString::fromUtf8(SvgData));
+    data->setData(QStringLiteral("image/svg+xml"), lastResult.svgData);
+    data->setText(QString::fromUtf8(lastResult.svgData));
     QGuiApplication::clipboard()->setMimeData(data);
 }
 
@@ -501,26 +465,19 @@ void TForm1::traceFinished()
 {
     updateControls();
     traceJob->rethrowError();
-    const Morvide::TraceResult &result = traceJob->result();
-    TraceWidth = result.traceWidth;
-    TraceHeight = result.traceHeight;
-    EngineArgs = result.engineArgs;
-    PageSize = result.pageSize;
-    SvgData = result.svgData;
-    SvgSize = qint32(SvgData.size());
-    StatusBar1Panel1->setText(Morvide::svgSizeText(SvgData.size()));
-    pathsPanel->setText(result.strokes ? Morvide::strokeCountText(result.paths, result.strokeMetres)
-                                       : Morvide::pathCountText(result.paths));
+    lastResult = traceJob->result();
+    StatusBar1Panel1->setText(Morvide::svgSizeText(lastResult.svgData.size()));
+    pathsPanel->setText(lastResult.strokes ? Morvide::strokeCountText(lastResult.paths, lastResult.strokeMetres)
+                                           : Morvide::pathCountText(lastResult.paths));
     // With "Live" ticked, a new drawing of the picture on screen keeps the zoom and place the user is judging it
     // at; the first drawing of a picture is fitted to the pane.
     const bool keepView = resultMatchesSource && ui->CheckBox3->isChecked();
     AfterBox->SetPicture(traceJob->preview());
-    AfterBox->SetDrawing(SvgData);
+    AfterBox->SetDrawing(lastResult.svgData);
     if (!keepView)
         AfterBox->FitToWindow();
     ResultSettings = traceJob->settings();
     resultMatchesSource = true;
-    resultEmpty = result.paths == 0;
     updateControls();
 }
 
@@ -547,22 +504,7 @@ void TForm1::updateControls()
     ui->SpeedButton3->setEnabled(!busy && resultMatchesSource && !SourceFileName.isEmpty());
     ui->SpeedButton5->setEnabled(!busy && resultMatchesSource);
     ui->SpeedButton8->setVisible(busy);
-    for (QWidget *setting : std::initializer_list<QWidget *> {
-             ui->Edit2, ui->UpDown2, ui->Edit3, ui->UpDown3, ui->Edit5, ui->UpDown5, ui->CentrelineBox })
-        setting->setEnabled(settingsOpen);
-    const Morvide::TraceSettings shown = settingsFromControls();
-    // A palette gives the inks, whatever their number; strokes are drawn in one.
-    for (QWidget *setting : std::initializer_list<QWidget *> { ui->Label7, ui->Edit7, ui->UpDown7 })
-        setting->setEnabled(settingsOpen && shown.palette.isEmpty() && !shown.centreline);
-    // The ink rule decides black and white only; colour layers come from the colours themselves.
-    for (QWidget *setting : std::initializer_list<QWidget *> {
-             ui->Label6, ui->Edit6, ui->UpDown6, ui->CheckBox1, ui->Label8, ui->Edit8, ui->UpDown8 })
-        setting->setEnabled(settingsOpen && !shown.inColour());
-    colourControls->updateEnabled(settingsOpen, shown.inColour());
-    // Cut-out takes colours apart; strokes have no shapes to cut or outline.
-    ui->CutOutBox->setEnabled(settingsOpen && shown.inColour());
-    ui->OutlinesBox->setEnabled(settingsOpen && !shown.centreline);
-    ui->CheckBox2->setEnabled(settingsOpen && !SourceOpacity.isNull());
+    settingsColumn->updateEnabled(settingsOpen, settingsFromControls(), !SourceOpacity.isNull());
     ui->CheckBox3->setEnabled(!exporting);
     if (!openJob->isRunning())
         openingTicker->stop();
@@ -593,27 +535,13 @@ void TForm1::setUpShortcuts()
     connectHandler(new QShortcut(QKeySequence::Copy, this), &QShortcut::activated, &TForm1::copySvg);
 }
 
-void TForm1::setUpColourControls()
-{
-    colourControls
-        = new ColourControls({ ui->BackgroundLabel, ui->BackgroundBox, ui->PaletteLabel, ui->PaletteList,
-                                 ui->AddColourButton, ui->RemoveColourButton, ui->InkColourLabel, ui->InkColourBox },
-            this);
-}
-
 void TForm1::setUpSettingsWatch()
 {
     settingsWatch = new SettingsWatch(ui->CheckBox3, this);
-    for (QLineEdit *edit : { ui->Edit2, ui->Edit3, ui->Edit5, ui->Edit6, ui->Edit7, ui->Edit8 })
-        settingsWatch->watch(edit);
-    settingsWatch->watch(colourControls, &ColourControls::changed);
-    // The number of colours and a palette decide which settings apply.
-    connectHandler(ui->Edit7, &QLineEdit::textChanged, &TForm1::updateControls);
-    connectHandler(colourControls, &ColourControls::changed, &TForm1::updateControls);
-    for (QAbstractButton *box :
-        { ui->CheckBox1, ui->CheckBox2, ui->CentrelineBox, ui->CutOutBox, ui->OutlinesBox, ui->CheckBox3 })
-        settingsWatch->watch(box);
-    connectHandler(ui->CentrelineBox, &QAbstractButton::toggled, &TForm1::updateControls);
+    settingsWatch->watch(settingsColumn, &SettingsColumn::changed);
+    settingsWatch->watch(ui->CheckBox3);
+    // Each setting may decide whether others apply.
+    connectHandler(settingsColumn, &SettingsColumn::changed, &TForm1::updateControls);
     connectHandler(settingsWatch, &SettingsWatch::changed, &TForm1::updateSettingsHint);
     connectHandler(settingsWatch, &SettingsWatch::rested, &TForm1::liveTraceDue);
     // Ticking "Live" during a run opens the settings at once.

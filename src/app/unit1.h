@@ -10,9 +10,9 @@
 
 #include <memory>
 
-class ColourControls;
 class QFileDialog;
 class SaveAsDialog;
+class SettingsColumn;
 class SettingsWatch;
 class TConfigDlg;
 class QLabel;
@@ -79,8 +79,6 @@ private:
     void copySvg();
     void replaceBoxes();
     void traceFinished();
-    // The drawing on screen, as the core saves it.
-    Morvide::TraceResult lastRun() const;
     void ExportWithEngine(const QString &fileName, const Morvide::TraceResult &drawing);
     void exportFinished(const QString &fileName);
 
@@ -98,7 +96,6 @@ private:
     void connectHandler(Sender *sender, Signal signal, void (TForm1::*handler)());
 
     void setUpShortcuts();
-    void setUpColourControls();
     void setUpSettingsWatch();
     void setUpStatusBar();
     void setUpFileDialogs();
@@ -120,27 +117,21 @@ private:
     QString SourceFileName;
     QImage SourceBitmap;
     QImage SourceOpacity; // the opened picture's opacity, when it has transparency
-    QByteArray SvgData;
-    qint32 SvgSize = 0;
     bool OpenPending = false;
-    QString EngineArgs;
-    QString PageSize; // the drawing's size as the engine's page, for PostScript
-    qint32 TraceWidth = 0;
-    qint32 TraceHeight = 0;
 
     Morvide::TraceJob *traceJob = nullptr;
     Morvide::OpenJob *openJob = nullptr;
     QTimer *openingTicker = nullptr; // shows how far the opening has come
     SettingsWatch *settingsWatch = nullptr;
-    ColourControls *colourControls = nullptr;
+    SettingsColumn *settingsColumn = nullptr;
     PaneLink *paneLink = nullptr;
-    // The settings of the drawing on screen: exports use its ink rule and picture, and the status bar says when
-    // the controls have moved away from them.
+    // The drawing on screen as its trace gave it, which the core saves.
+    Morvide::TraceResult lastResult;
+    // The settings of the drawing on screen: exports use its picture, and the status bar says when the controls
+    // have moved away from them.
     Morvide::TraceSettings ResultSettings;
     QPointer<QWidget> focusBeforeRun;
     std::unique_ptr<Morvide::BackgroundJob> exportJob;
     // Whether the stored result was traced from the picture now open; saving is allowed only then.
     bool resultMatchesSource = false;
-    // The drawing on screen has no paths: nothing in the picture counted as ink.
-    bool resultEmpty = false;
 };

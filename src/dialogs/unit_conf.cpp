@@ -5,6 +5,7 @@
 #include "errorreport.h"
 #include "screenplace.h"
 #include "secondarywindow.h"
+#include "settingtable.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -77,6 +78,9 @@ TConfigDlg::TConfigDlg(QWidget *parent)
     Morvide::placeOnScreen(this, QPoint(708, 413));
     connect(ui->Button1, &QPushButton::clicked, this, &TConfigDlg::Button1Click);
     connect(ui->Button2, &QPushButton::clicked, this, &TConfigDlg::Button2Click);
+    // The width a trace has unless given another, first among those offered.
+    ui->ComboBox1->insertItem(0, Morvide::settingOf(u"size").defaultValue());
+    ui->ComboBox1->setCurrentIndex(0);
     connect(ui->ComboBox1, &QComboBox::editTextChanged, this, &TConfigDlg::readOutputSize);
     // Leaving text that cannot be read shows the width in force again.
     connect(ui->ComboBox1->lineEdit(), &QLineEdit::editingFinished, this,

@@ -1,4 +1,5 @@
 #include "filemanagerentries.h"
+#include "settingtable.h"
 #include "unit_conf.h"
 
 #include <QCoreApplication>
@@ -29,6 +30,7 @@ private slots:
         TConfigDlg config;
         QCOMPARE(config.outputSize().text(), QStringLiteral("20in"));
         QLineEdit *edit = config.outputSizeEdit();
+        QCOMPARE(edit->text(), Morvide::settingOf(u"size").defaultValue());
         edit->setText(QStringLiteral("210mm"));
         QCOMPARE(config.outputSize().text(), QStringLiteral("210mm"));
         edit->setText(QStringLiteral("21"));

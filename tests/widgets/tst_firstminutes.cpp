@@ -160,20 +160,20 @@ private slots:
         QVERIFY(!moveOnly.isAccepted());
     }
 
-    // A screen reader names every control: edit boxes by their labels, buttons by their captions; Tab reads the
-    // window from left to right and top to bottom.
+    // A screen reader names every control: edit boxes by their labels, buttons by their captions, the settings'
+    // folds by their titles; Tab reads the window from left to right and top to bottom.
     void controlsAreNamedAndReachedInReadingOrder()
     {
         showWindow(fakeFolder->path(), { fixture(QStringLiteral("rectangle.bmp")) });
         QVERIFY(runTrace());
-        const QList<std::pair<const char *, QString>> controls
-            = { { "SpeedButton2", "Open" }, { "SpeedButton3", "Quick save" }, { "SpeedButton5", "Save as" },
-                  { "SpeedButton6", "Options" }, { "SpeedButton4", "About" }, { "SpeedButton7", "Start!" },
-                  { "Edit3", "Clean noise" }, { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "Edit7", "Colours" },
-                  { "Edit6", "Threshold" }, { "CheckBox1", "Invert" }, { "Edit8", "Flatten background" },
-                  { "AddColourButton", "Add a colour to the palette" }, { "PaletteList", "Palette" },
-                  { "InkColourBox", "Ink colour" }, { "CentrelineBox", "Centreline" }, { "OutlinesBox", "Outlines" },
-                  { "CheckBox3", "Live" } };
+        const QList<std::pair<const char *, QString>> controls = { { "SpeedButton2", "Open" },
+            { "SpeedButton3", "Quick save" }, { "SpeedButton5", "Save as" }, { "SpeedButton6", "Options" },
+            { "SpeedButton4", "About" }, { "SpeedButton7", "Start!" }, { "Edit3", "Clean noise" },
+            { "Edit2", "Smoothing" }, { "Edit5", "Simplify" }, { "InkFold", "Ink" }, { "Edit6", "Threshold" },
+            { "CheckBox1", "Invert" }, { "Edit8", "Flatten" }, { "InkColourBox", "Ink colour" },
+            { "ColourFold", "Colour" }, { "Edit7", "Colours" }, { "AddColourButton", "Add a colour to the palette" },
+            { "PaletteList", "Palette" }, { "StrokesFold", "Strokes" }, { "CentrelineBox", "Centreline" },
+            { "CuttingFold", "Cutting" }, { "OutlinesBox", "Outlines" }, { "CheckBox3", "Live" } };
         QStringList expectedOrder;
         for (const auto &[name, accessibleName] : controls) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(child<QWidget>(name));

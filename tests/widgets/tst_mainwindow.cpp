@@ -111,7 +111,7 @@ private slots:
     {
         showWindow({});
         QCOMPARE(window->windowTitle(), QStringLiteral("Morvide GUI for Potrace"));
-        QCOMPARE(window->size(), QSize(797, 734));
+        QCOMPARE(window->size(), QSize(797, 490));
         QCOMPARE(child<QLineEdit>("Edit3")->text(), QStringLiteral("3"));
         QCOMPARE(child<QLineEdit>("Edit2")->text(), QStringLiteral("0"));
         QCOMPARE(child<QLineEdit>("Edit5")->text(), QStringLiteral("1"));
@@ -119,25 +119,25 @@ private slots:
         // "Start!" takes the place at the right edge that the hidden "Stop" leaves.
         const QWidget *toolbar = child<QWidget>("Panel1");
         QCOMPARE(child<QToolButton>("SpeedButton7")->geometry().right(), toolbar->contentsRect().right());
-        QCOMPARE(child<QWidget>("Panel3")->height(), 647);
+        QCOMPARE(child<QWidget>("Panel3")->height(), 490 - 64 - 23);
     }
 
     void beforePaneReturnsToHalfOnResize()
     {
         showWindow({});
         auto *beforePane = child<QWidget>("Panel4");
-        QCOMPARE(beforePane->height(), 323);
+        QCOMPARE(beforePane->height(), 201);
 
         QWidget *handle = child<QSplitter>("Splitter1")->handle(1);
         QTest::mousePress(handle, Qt::LeftButton, {}, QPoint(2, 2));
         QTest::mouseMove(handle, QPoint(2, 62));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(2, 62));
-        QCOMPARE(beforePane->height(), 383);
+        QCOMPARE(beforePane->height(), 261);
 
         window->resize(797, 600);
         QTRY_COMPARE(beforePane->height(), (600 - 64 - 23) / 2);
-        window->resize(797, 734);
-        QTRY_COMPARE(beforePane->height(), 323);
+        window->resize(797, 490);
+        QTRY_COMPARE(beforePane->height(), 201);
     }
 
     void dropOpensOnlyTheFirstFile()

@@ -10,6 +10,7 @@
 #include <QDirIterator>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 
 namespace {
@@ -79,6 +80,7 @@ private slots:
         QCOMPARE(firstPanelText(), QString());
     }
 
+    // In the table's order, each fold's title before its settings; the column scrolls to show what Tab reaches.
     void tabReachesEverySettingInOrder()
     {
         showWindow(fakeFolder->path(), { transparentIcon() });
@@ -86,15 +88,23 @@ private slots:
         window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.get()));
         child<QLineEdit>("Edit3")->setFocus();
+        // A one-colour trace: the background, - without a colour to take out, and Cut-out are passed over.
+        const QStringList expected { "Edit2", "Edit5", "InkFold", "Edit6", "CheckBox1", "Edit8", "CheckBox2",
+            "InkColourBox", "ColourFold", "Edit7", "AddColourButton", "PaletteList", "StrokesFold", "CentrelineBox",
+            "CuttingFold", "OutlinesBox", "CheckBox3" };
         QStringList reached;
-        for (int i = 0; i < 13; ++i) {
+        while (reached.size() < expected.size()) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             reached << QApplication::focusWidget()->objectName();
+            QVERIFY2(wholeInSight(QApplication::focusWidget()), qPrintable(reached.constLast()));
         }
-        // A one-colour trace: the background, - without a colour to take out, and Cut-out are passed over.
-        QCOMPARE(reached,
-            QStringList({ "Edit2", "Edit5", "Edit7", "Edit6", "CheckBox1", "Edit8", "AddColourButton", "PaletteList",
-                "InkColourBox", "CheckBox2", "CentrelineBox", "OutlinesBox", "CheckBox3" }));
+        QCOMPARE(reached, expected);
+
+        // Back from "Live" below the column into its end, scrolled away meanwhile.
+        child<QScrollArea>("SettingsScroll")->verticalScrollBar()->setValue(0);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("OutlinesBox"));
+        QVERIFY(wholeInSight(QApplication::focusWidget()));
     }
 
     // The first panel says when the drawing on screen is older than the settings, until a run with them ends.
@@ -244,6 +254,8 @@ private:
     QString runsLog() const { return temporaryFolder->filePath(QStringLiteral("runs")); }
 
     QString firstPanelText() const { return child<QLabel>("StatusBar1Panel0")->text(); }
+
+    static bool wholeInSight(const QWidget *widget) { return widget->visibleRegion().boundingRect() == widget->rect(); }
 
     QString transparentIcon() const
     {
