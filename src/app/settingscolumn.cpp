@@ -137,8 +137,12 @@ SettingsColumn::SettingsColumn(QWidget *window, QScrollArea *area, QWidget *next
 
 void SettingsColumn::applyTo(Morvide::TraceSettings &settings) const
 {
-    for (const Row &row : m_rows)
-        row.setting->set(settings, row.value());
+    // Only what differs is set: an empty palette is no value the command line takes, but the settings' own.
+    for (const Row &row : m_rows) {
+        const QString shown = row.value();
+        if (shown != row.setting->value(settings))
+            row.setting->set(settings, shown);
+    }
 }
 
 void SettingsColumn::takeTypedNumbers()
