@@ -42,7 +42,7 @@ void applyOption(CommandLine &line, const CommandLineOption &option, const QStri
 }
 
 // The report replaces its file: a slip of the command line (--report scans/*.png) must not cost a picture, a
-// list or a result. Each name is resolved once.
+// list or a result, nor through another name of the same file (a hard link). Each name is resolved once.
 void refuseReportOverBatchFiles(const BatchOptions &options, const QList<InputSource> &sources)
 {
     const QString &report = options.reportFile;
@@ -52,14 +52,18 @@ void refuseReportOverBatchFiles(const BatchOptions &options, const QList<InputSo
                                         "name it .jsonl for example")
                              .arg(report));
     const QString resolved = resolvedPath(report);
+    const std::optional<FileIdentity> identity = fileIdentity(report);
+    const auto isReport = [&](const QString &name) {
+        return resolvedPath(name) == resolved || (identity && fileIdentity(name) == identity);
+    };
     for (const InputSource &source : sources) {
-        if (source.isList && source.text != u"-" && resolvedPath(source.text) == resolved)
+        if (source.isList && source.text != u"-" && isReport(source.text))
             throw UsageError(QStringLiteral("the report \"%1\" would replace the list it reads").arg(report));
     }
     for (const QString &input : options.batch.inputs) {
-        if (resolvedPath(input) == resolved)
+        if (isReport(input))
             throw UsageError(QStringLiteral("the report \"%1\" would replace the image %2").arg(report, input));
-        if (resolvedPath(options.batch.targetFor(input)) == resolved)
+        if (isReport(options.batch.targetFor(input)))
             throw UsageError(
                 QStringLiteral("the report \"%1\" would be replaced by the result of %2").arg(report, input));
     }

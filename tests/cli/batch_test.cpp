@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <filesystem>
 
 namespace {
 
@@ -328,6 +329,10 @@ TEST_P(MorvideTraceReportRefused, KeepsTheFileItNames)
     ASSERT_EQ(run({ "-q", "scan 01.png" }).exitCode, 0);
     ASSERT_TRUE(QFile::link("scan 00.png", path("picture.jsonl")));
     ASSERT_TRUE(QFile::link("scan 01.svg", path("result.jsonl")));
+    // Other names of the same files, which no path resolves to them.
+    std::filesystem::create_hard_link(path("scan 00.png").toStdString(), path("picture-hard.jsonl").toStdString());
+    std::filesystem::create_hard_link(path("list.txt").toStdString(), path("list-hard.jsonl").toStdString());
+    std::filesystem::create_hard_link(path("scan 01.svg").toStdString(), path("result-hard.jsonl").toStdString());
     const QByteArray before = read(path(c.kept));
     ASSERT_FALSE(before.isEmpty());
 
@@ -348,7 +353,14 @@ INSTANTIATE_TEST_SUITE_P(Names, MorvideTraceReportRefused,
         ReportCase { "anInputThroughALink", { "--report", "picture.jsonl", "scan 00.png" }, "scan 00.png",
             "would replace the image scan 00.png" },
         ReportCase { "aResultThroughALink", { "--report", "result.jsonl", "scan 00.png", "scan 01.png" }, "scan 01.svg",
-            "would be replaced by the result of scan 01.png" }),
+            "would be replaced by the result of scan 01.png" },
+        ReportCase { "anInputThroughAHardLink", { "--report", "picture-hard.jsonl", "scan 00.png" }, "scan 00.png",
+            "would replace the image scan 00.png" },
+        ReportCase { "theListThroughAHardLink",
+            { "--files-from", "list.txt", "--report", "list-hard.jsonl", "scan 00.png" }, "list.txt",
+            "would replace the list it reads" },
+        ReportCase { "aResultThroughAHardLink", { "--report", "result-hard.jsonl", "scan 00.png", "scan 01.png" },
+            "scan 01.svg", "would be replaced by the result of scan 01.png" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MorvideTraceBatch, ReportThatCannotBeWrittenFailsTheRunByName)
@@ -457,9 +469,14 @@ TEST_P(MorvideTraceConflicts, FailsTheFileWhoseResultIsTaken)
     copyFixture("rectangle.bmp", "a/x.bmp");
     copyFixture("rectangle.bmp", "b/x.bmp");
     Morvide::loadSourceImage(fixture("rectangle.bmp")).picture.toImage().save(path("a/x.pgm"));
+    // A result that is already there as another name of its own picture.
+    std::filesystem::create_hard_link(path("b/x.bmp").toStdString(), path("b/linked.bmp").toStdString());
+    std::filesystem::create_hard_link(path("b/x.bmp").toStdString(), path("b/linked.svg").toStdString());
+    const QByteArray picture = read(path("b/x.bmp"));
     const Outcome result = run(c.arguments);
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_TRUE(result.err.contains(c.error)) << result.err.toStdString();
+    EXPECT_EQ(read(path("b/x.bmp")), picture);
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, MorvideTraceConflicts,
@@ -470,7 +487,9 @@ INSTANTIATE_TEST_SUITE_P(Lists, MorvideTraceConflicts,
         ConflictCase { "aSourceByAnotherPath", { "-j", "1", "-f", "pgm", "a/x.bmp", "b/../a/x.pgm" },
             "a/x.bmp: the result \"a/x.pgm\" would replace a source image" },
         ConflictCase { "resultNotYetWrittenByAnotherPath", { "-j", "1", "a/x.bmp", "b/../a/x.bmp" },
-            "b/../a/x.bmp: the result \"b/../a/x.svg\" is also the result of a/x.bmp" }),
+            "b/../a/x.bmp: the result \"b/../a/x.svg\" is also the result of a/x.bmp" },
+        ConflictCase { "aSourceThroughAHardLink", { "-j", "1", "b/linked.bmp" },
+            "b/linked.bmp: the result \"b/linked.svg\" would replace a source image" }),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Converted all the same, with a warning on standard error and in the report: a JPEG with bytes libjpeg passes

@@ -1,7 +1,10 @@
 #include "filenames.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace Morvide {
 
@@ -37,12 +40,20 @@ QString changeFileExtension(const QString &fileName, const QString &newExtension
     return (start < 0 ? fileName : fileName.left(start)) + newExtension;
 }
 
+std::optional<FileIdentity> fileIdentity(const QString &fileName)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(fileName).constData(), &status) != 0)
+        return std::nullopt;
+    return FileIdentity { quint64(status.st_dev), quint64(status.st_ino) };
+}
+
 bool sameFile(const QString &a, const QString &b)
 {
-    if (a == b)
+    if (a == b || resolvedPath(a) == resolvedPath(b))
         return true;
-    const QString canonical = QFileInfo(a).canonicalFilePath();
-    return !canonical.isEmpty() && canonical == QFileInfo(b).canonicalFilePath();
+    const std::optional<FileIdentity> identity = fileIdentity(a);
+    return identity && identity == fileIdentity(b);
 }
 
 QString resolvedPath(const QString &fileName)

@@ -47,14 +47,20 @@ void BatchConverter::report(const BatchReport::Entry &entry)
 void BatchConverter::findConflicts()
 {
     QSet<QString> inputs;
-    for (const QString &input : std::as_const(m_batch.inputs))
+    // By identity too: a result that is a hard link to a picture would replace it under another name.
+    QSet<FileIdentity> inputFiles;
+    for (const QString &input : std::as_const(m_batch.inputs)) {
         inputs.insert(resolvedPath(input));
+        if (const std::optional<FileIdentity> identity = fileIdentity(input))
+            inputFiles.insert(*identity);
+    }
     QHash<QString, qsizetype> firstWithResult;
     m_conflicts.resize(m_targets.size());
     for (qsizetype i = 0; i < m_targets.size(); ++i) {
         const QString result = resolvedPath(m_targets[i]);
         const auto earlier = firstWithResult.constFind(result);
-        if (inputs.contains(result))
+        const std::optional<FileIdentity> resultFile = fileIdentity(m_targets[i]);
+        if (inputs.contains(result) || (resultFile && inputFiles.contains(*resultFile)))
             m_conflicts[i] = QStringLiteral("the result \"%1\" would replace a source image").arg(m_targets[i]);
         else if (earlier != firstWithResult.cend())
             m_conflicts[i] = QStringLiteral("the result \"%1\" is also the result of %2")

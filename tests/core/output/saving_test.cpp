@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <sys/stat.h>
 #include <zlib.h>
 
@@ -167,7 +168,7 @@ protected:
     TraceResult result;
 };
 
-// An SVG source would be its own Quick save target, directly or through a link: it is refused and kept.
+// An SVG source would be its own Quick save target, directly, through a link or a hard link: it is refused and kept.
 TEST_F(Saving, QuickSaveNeverReplacesItsSource)
 {
     writeFile(path("logo.svg"), "a drawing made by hand");
@@ -178,6 +179,12 @@ TEST_F(Saving, QuickSaveNeverReplacesItsSource)
     ASSERT_TRUE(QFile::link(path("scan.png"), path("scan.svg")));
     EXPECT_THROW(quickSave(path("scan.png"), result.svgData), Error);
     EXPECT_EQ(readFile(path("scan.png")), "a picture");
+
+    // Another name of the same file, which no path resolves to it.
+    writeFile(path("map.png"), "a picture");
+    std::filesystem::create_hard_link(path("map.png").toStdString(), path("map.svg").toStdString());
+    EXPECT_THROW(quickSave(path("map.png"), result.svgData), Error);
+    EXPECT_EQ(readFile(path("map.png")), "a picture");
 
     writeFile(path("photo.png"), "a picture");
     quickSave(path("photo.png"), result.svgData);
