@@ -18,19 +18,39 @@ namespace {
 
 // The paths a list file holds, one a line or NUL-separated; "-" reads standard input. Empty entries are passed
 // over. The names are bytes in the system's encoding, as find prints them.
-QStringList listedFiles(const QString &list, bool nulSeparated)
+QStringList listedFiles(const QString &list, bool nulSeparated, QStringList &warnings)
 {
+    // Longer than any path the system takes: no list of names (a picture given as the list, say).
+    constexpr qsizetype LongestName = 4096;
     QFile file;
     const bool opened = list == u"-" ? file.open(stdin, QIODevice::ReadOnly)
                                      : (file.setFileName(list), file.open(QIODevice::ReadOnly));
     const QByteArray bytes = opened ? file.readAll() : QByteArray();
     if (!opened || file.error() != QFileDevice::NoError)
         throw UsageError(QStringLiteral("cannot read the list \"%1\": %2").arg(list, file.errorString()));
+    if (!nulSeparated && bytes.contains('\0'))
+        throw UsageError(
+            QStringLiteral("the list \"%1\" holds NUL characters: give -0 when they separate its names").arg(list));
     QStringList files;
-    for (const QByteArray &name : bytes.split(nulSeparated ? '\0' : '\n')) {
+    bool carriageReturns = false;
+    for (QByteArray name : bytes.split(nulSeparated ? '\0' : '\n')) {
+        // A list written on Windows: its names do not end in the carriage return that ends its lines.
+        if (!nulSeparated && name.endsWith('\r')) {
+            name.chop(1);
+            carriageReturns = true;
+        }
+        if (name.size() > LongestName)
+            throw UsageError(QStringLiteral("the list \"%1\" has a line of %2 bytes, longer than any file name: is it "
+                                            "a list of names?")
+                                 .arg(list)
+                                 .arg(name.size()));
         if (!name.isEmpty())
             files << QFile::decodeName(name);
     }
+    if (carriageReturns)
+        warnings << QStringLiteral("the list \"%1\" has Windows line ends: the carriage returns were taken off its "
+                                   "names")
+                        .arg(list);
     return files;
 }
 
@@ -80,10 +100,12 @@ QStringList picturesIn(const QString &folder, bool recursive)
 
 } // namespace
 
-void expandInputs(const QList<InputSource> &sources, bool nulSeparated, bool recursive, Batch &batch)
+void expandInputs(
+    const QList<InputSource> &sources, bool nulSeparated, bool recursive, Batch &batch, QStringList &warnings)
 {
     for (const InputSource &source : sources) {
-        const QStringList inputs = source.isList ? listedFiles(source.text, nulSeparated) : QStringList { source.text };
+        const QStringList inputs
+            = source.isList ? listedFiles(source.text, nulSeparated, warnings) : QStringList { source.text };
         for (const QString &input : inputs) {
             if (!QFileInfo(input).isDir()) {
                 batch.inputs << input;

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace Morvide {
 
@@ -15,7 +16,9 @@ struct InputSource
 };
 
 // The batch's inputs: lists read and folders replaced by the pictures they hold, in the order given, each picture
-// of a folder named by its path under it. Throws UsageError for a list that cannot be read.
-void expandInputs(const QList<InputSource> &sources, bool nulSeparated, bool recursive, Batch &batch);
+// of a folder named by its path under it. Throws UsageError for a list that cannot be read, or that is no list of
+// names; what was mended in a list is added to warnings.
+void expandInputs(
+    const QList<InputSource> &sources, bool nulSeparated, bool recursive, Batch &batch, QStringList &warnings);
 
 } // namespace Morvide

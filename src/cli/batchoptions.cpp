@@ -112,7 +112,7 @@ BatchOptions parseBatchOptions(const QStringList &arguments)
         [](const InputSource &source) { return !source.isList && QFileInfo(source.text).isDir(); });
     const bool listGiven = std::any_of(
         line.sources.cbegin(), line.sources.cend(), [](const InputSource &source) { return source.isList; });
-    expandInputs(line.sources, line.nulSeparated, line.recursive, options.batch);
+    expandInputs(line.sources, line.nulSeparated, line.recursive, options.batch, options.warnings);
     // An empty list is a batch with nothing to do, as find may give; no list and no picture is a mistake.
     if (options.batch.inputs.isEmpty() && !listGiven)
         throw UsageError(

@@ -27,6 +27,7 @@ struct BatchOptions
     bool showHelp = false;
     bool showVersion = false;
     QString reportFile; // a line of JSON per file; "-" for standard output
+    QStringList warnings; // what was mended in the command line, to tell before the batch
 };
 
 // Reads the arguments (without the program's name). Throws UsageError.

@@ -35,6 +35,10 @@ int main(int argc, char *argv[])
         return 2;
     }
     routeLibraryMessages(options.verbose);
+    if (!options.quiet) {
+        for (const QString &warning : std::as_const(options.warnings))
+            std::fprintf(stderr, "morvide-trace: warning: %s\n", qPrintable(warning));
+    }
     if (options.showHelp) {
         std::fputs(batchHelpText().toLocal8Bit().constData(), stdout);
         return 0;

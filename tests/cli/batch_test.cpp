@@ -183,6 +183,47 @@ INSTANTIATE_TEST_SUITE_P(Separators, MorvideTraceLists,
             "oneALineWithPathsGivenToo", '\n', {}, { "two words.bmp", "$2 `x`.bmp", "a;b|c.bmp" }, { "given.bmp" } }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A list as it may come from elsewhere: written on Windows, with NUL characters but no -0, or no list at all.
+struct ListFileCase
+{
+    const char *name;
+    QByteArray bytes;
+    int exitCode;
+    QString message;
+};
+
+void PrintTo(const ListFileCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
+
+class MorvideTraceListFiles : public MorvideTraceBatch, public testing::WithParamInterface<ListFileCase>
+{
+};
+
+TEST_P(MorvideTraceListFiles, AreReadOrRefusedSayingWhy)
+{
+    const ListFileCase &c = GetParam();
+    copyFixture("rectangle.bmp", "one.bmp");
+    copyFixture("rectangle.bmp", "two.bmp");
+    writeFile("list.txt", c.bytes);
+    const Outcome result = run({ "--files-from", "list.txt" });
+    EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+    EXPECT_TRUE(result.err.contains(c.message)) << result.err.toStdString();
+    // Told in a line or two, never the whole of a line that is no name.
+    EXPECT_LT(result.err.size(), 400) << result.err.left(400).toStdString();
+    EXPECT_EQ(QFile::exists(path("two.svg")), c.exitCode == 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, MorvideTraceListFiles,
+    testing::Values(ListFileCase { "windowsLineEnds", "one.bmp\r\ntwo.bmp\r\n", 0,
+                        "warning: the list \"list.txt\" has Windows line ends: the carriage returns were taken off" },
+        ListFileCase { "nulWithout0", QByteArray("one.bmp\0two.bmp\n", 16), 2,
+            "the list \"list.txt\" holds NUL characters: give -0" },
+        ListFileCase { "noListOfNames", QByteArray(300000, 'x'), 2,
+            "the list \"list.txt\" has a line of 300000 bytes, longer than any file name" }),
+    [](const auto &info) { return std::string(info.param.name); });
+
 // The program and a stand-in engine that takes a moment per picture, side by side as the program looks for its
 // engine.
 TEST_F(MorvideTraceBatch, InterruptedBatchRestartedWithSkipExistingConvertsOnlyTheRest)

@@ -31,7 +31,7 @@ std::optional<OutputSize> OutputSize::parse(const QString &text)
     if (!match.hasMatch())
         return {};
     const double width = match.captured(1).toDouble();
-    if (!(width > 0) || width > 100000)
+    if (!(width > 0) || width > MaxWidth)
         return {};
     return OutputSize { width, match.captured(2), false };
 }

@@ -15,6 +15,9 @@ namespace Morvide {
 // or the picture's own physical size, from the resolution its file gives (96 dpi when it gives none).
 struct OutputSize
 {
+    // The widest drawing, in any unit: wider is a slip of the keyboard.
+    static constexpr int MaxWidth = 100000;
+
     double width = 20;
     QString unit = QStringLiteral("in"); // in, mm, cm, pt or px (a px is 1/96 in)
     bool fromSource = false;

@@ -57,8 +57,10 @@ OutputSize sizeOf(const QString &text)
 {
     const std::optional<OutputSize> size = OutputSize::parse(text);
     if (!size)
-        throw Error(QStringLiteral("\"%1\" is no width: give a number with its unit (%2), or source")
-                        .arg(text, OutputSize::units().join(QStringLiteral(", "))));
+        throw Error(
+            QStringLiteral("\"%1\" is no width: give a number above 0 and at most %2 with its unit (%3), or "
+                           "source")
+                .arg(text, QString::number(OutputSize::MaxWidth), OutputSize::units().join(QStringLiteral(", "))));
     return *size;
 }
 
