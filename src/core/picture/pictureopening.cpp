@@ -11,15 +11,30 @@
 #include "svgpreview.h"
 #include "watchedfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
+#include <system_error>
+
+#include <sys/stat.h>
 
 namespace Morvide {
 
 namespace {
+
+// Why a name leads to no file: none is there, or the system says why (a loop of links, a folder that cannot be
+// searched).
+QString missingReason(const QString &fileName)
+{
+    struct stat status;
+    if (::stat(QFile::encodeName(fileName).constData(), &status) == 0 || errno == ENOENT || errno == ENOTDIR)
+        return QStringLiteral("no such file");
+    return QString::fromStdString(std::error_code(errno, std::generic_category()).message()).toLower();
+}
 
 // Qt refuses images over 128 MB by default, which a 600 dpi A4 scan already exceeds. 2 GiB of 32-bit
 // pixels is about 500 megapixels.
@@ -142,7 +157,7 @@ SourcePicture loadSourceImage(const QString &fileName, const OpeningWatch &watch
     if (!info.exists() && fileName.contains(QChar::ReplacementCharacter))
         throw Error(QStringLiteral("the name is not valid UTF-8, and cannot be opened; rename the file"));
     if (!info.exists())
-        throw Error(QStringLiteral("no such file"));
+        throw Error(missingReason(fileName));
     if (!info.isFile())
         throw Error(QStringLiteral("not a file"));
 

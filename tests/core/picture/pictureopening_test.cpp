@@ -347,6 +347,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadSourceFiles,
         BadFile { "absurdGif", fixture("absurd-size.gif"), "too large (60000 x 60000 pixels)" }),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Two links that lead to each other: the system's reason, not "no such file".
+TEST(SourceImage, LoopOfLinksIsRefusedWithTheSystemsReason)
+{
+    const QTemporaryDir folder;
+    ASSERT_TRUE(QFile::link(folder.filePath("b.png"), folder.filePath("a.png")));
+    ASSERT_TRUE(QFile::link(folder.filePath("a.png"), folder.filePath("b.png")));
+    EXPECT_EQ(loadError(folder.filePath("a.png")), "too many levels of symbolic links");
+}
+
 // A transparent PNG that ends halfway through its pixels: the bands before the cut are being laid over white as the
 // next one fails to decode.
 TEST(SourceImage, TransparentPngCutOffInItsPixelsIsRefusedWithTheReason)
