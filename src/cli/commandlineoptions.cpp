@@ -149,7 +149,8 @@ QList<CommandLineOption> batchOptions()
           .apply = [](CommandLine &line, const QString &) { line.recursive = true; } },
         { .names = { QStringLiteral("--files-from") }, .valueName = QStringLiteral("LIST"),
           .help = QStringLiteral("convert the pictures LIST names too, one a line (\"-\" reads standard input)"),
-          .details = QStringLiteral("Empty lines are passed over; an empty list is a batch with nothing to do. May "
+          .details = QStringLiteral("Empty lines are passed over, and the carriage returns of Windows line ends taken "
+                                    "off the names, with a warning; an empty list is a batch with nothing to do. May "
                                     "be given more than once."),
           .defaultValue = QStringLiteral("the pictures and folders of the command line alone"),
           .completion = ValueCompletion::File, .repeatable = true,
