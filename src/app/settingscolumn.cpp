@@ -272,42 +272,40 @@ void SettingsColumn::makeFlag(const Morvide::Setting &setting)
 }
 
 // The label above, the box below it across the fold.
-void SettingsColumn::makeChoice(const Morvide::Setting &setting)
+QComboBox *SettingsColumn::makeLabelledBox(const Morvide::Setting &setting, QLabel *&label)
 {
     QGridLayout *rows = foldOf(setting.group)->rows();
     QWidget *parent = rows->parentWidget();
-    QLabel *label = labelFor(setting, parent);
+    label = labelFor(setting, parent);
     auto *box = named<QComboBox>(parent, setting.controls[1]);
     describe(box, setting);
     label->setBuddy(box);
-    for (const Morvide::SettingChoice &choice : setting.choices)
-        box->addItem(choice.label.isEmpty() ? choice.word : choice.label, choice.word);
-    box->setCurrentIndex(box->findData(setting.defaultValue()));
+    box->installEventFilter(this);
     const int row = rows->rowCount();
     rows->addWidget(label, row, 0, 1, 2);
     rows->addWidget(box, row + 1, 0, 1, 2);
-    box->installEventFilter(this);
+    followInTabOrder(box);
+    return box;
+}
+
+void SettingsColumn::makeChoice(const Morvide::Setting &setting)
+{
+    QLabel *label = nullptr;
+    QComboBox *box = makeLabelledBox(setting, label);
+    for (const Morvide::SettingChoice &choice : setting.choices)
+        box->addItem(choice.label.isEmpty() ? choice.word : choice.label, choice.word);
+    box->setCurrentIndex(box->findData(setting.defaultValue()));
     connect(box, &QComboBox::currentIndexChanged, this, &SettingsColumn::changed);
     addRow(setting, { label, box }, [box] { return box->currentData().toString(); });
-    followInTabOrder(box);
 }
 
 void SettingsColumn::makeChoiceOrColour(const Morvide::Setting &setting)
 {
-    QGridLayout *rows = foldOf(setting.group)->rows();
-    QWidget *parent = rows->parentWidget();
-    QLabel *label = labelFor(setting, parent);
-    auto *box = named<QComboBox>(parent, setting.controls[1]);
-    describe(box, setting);
-    label->setBuddy(box);
-    box->installEventFilter(this);
+    QLabel *label = nullptr;
+    QComboBox *box = makeLabelledBox(setting, label);
     auto *control = new ChoiceOrColourControl(setting, box);
-    const int row = rows->rowCount();
-    rows->addWidget(label, row, 0, 1, 2);
-    rows->addWidget(box, row + 1, 0, 1, 2);
     connect(control, &ChoiceOrColourControl::changed, this, &SettingsColumn::changed);
     addRow(setting, { label, box }, [control] { return control->value(); });
-    followInTabOrder(box);
 }
 
 // The label with + and − beside it, the swatches below across the fold.

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+class QComboBox;
 class QLabel;
 class QLineEdit;
 class QScrollArea;
@@ -59,6 +60,7 @@ private:
     void makeControls(const Morvide::Setting &setting);
     void makeNumber(const Morvide::Setting &setting);
     void makeFlag(const Morvide::Setting &setting);
+    QComboBox *makeLabelledBox(const Morvide::Setting &setting, QLabel *&label);
     void makeChoice(const Morvide::Setting &setting);
     void makeChoiceOrColour(const Morvide::Setting &setting);
     void makeColourList(const Morvide::Setting &setting);
